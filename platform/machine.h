@@ -1,0 +1,92 @@
+// Inside the platform: the machine model the backends show and feed, and the interface
+// a display backend implements. Not for screen/ or the programs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "pc.h"
+
+namespace pc {
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+using CellGrid = std::array<Cell, SCREEN_CELLS>;
+
+struct KeyEvent {
+  uint16_t word;  // BIOS word: scan code high, ASCII low
+  bool alt;       // typed with Alt held
+};
+
+struct MouseState {
+  bool present = false;   // a driver answers
+  int x = 0, y = 0;       // pixels: column (C-1)*8, line (L-1)*8
+  uint16_t buttons = 0;   // bit 0 left, bit 1 right
+  int show_count = -1;    // the driver's counter: the pointer is visible at 0
+  int min_x = 0, max_x = 639, min_y = 0, max_y = 199;
+  int motion_x = 0, motion_y = 0;  // mickeys since the last read of the counters
+};
+
+// The model of the PC. One per process.
+struct Machine {
+  CellGrid cells{};
+  TextInfo con{};
+  uint16_t cursor_shape = 0x0607;
+  int cursor_col = 1, cursor_line = 1;  // screen coordinates
+  std::deque<KeyEvent> keys;            // the keyboard buffer, oldest first
+  uint8_t shift = 0;                    // BIOS shift flags
+  MouseState mouse;
+  // Set by every operation that draws (anything but console text output); until then a
+  // terminal can show console text inline, where its own cursor stands.
+  bool drawn = false;
+  int held_reads = 0;  // mouse reads in a row while a button is held
+};
+
+Machine& machine();
+
+// Puts a key word into the keyboard buffer (the BIOS's 16-key buffer is not limited
+// here: a script or a fast typist never loses keys).
+void push_key(uint16_t bios_word, bool alt = false);
+
+// A display backend.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Opens the display; false with a message on standard error when it cannot.
+  virtual bool start(Machine& m) = 0;
+  // Shows what changed in the model.
+  virtual void present(const Machine& m) = 0;
+  // Takes input already pending without waiting (keys into m.keys, mouse into m.mouse).
+  virtual void poll_input(Machine& m) = 0;
+  // Waits up to timeout_ms for input and takes it. The headless display takes the next
+  // script token instead (and ends the program when the script is used up).
+  virtual void wait_input(Machine& m, int timeout_ms) = 0;
+  // Console text written before anything was drawn (see Machine::drawn).
+  virtual void console_text(const Machine&, const char*, std::size_t) {}
+  virtual void bell() {}
+  virtual std::tm now() = 0;
+  // Around a child program that gets the terminal.
+  virtual void suspend() {}
+  virtual void resume(Machine&) {}
+  // Gives the display back; end is true at program exit.
+  virtual void stop(Machine& m) = 0;
+  virtual bool headless() const = 0;
+};
+
+std::unique_ptr<Backend> make_terminal_backend();
+std::unique_ptr<Backend> make_headless_backend();
+
+// The milliseconds until the next whole second of the backend's clock.
+int ms_to_next_second();
+// How long a held button waits between repeats.
+constexpr int REPEAT_MS = 40;
+
+}  // namespace pc

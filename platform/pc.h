@@ -1,0 +1,226 @@
+// The PC as the kit's programs see it: the text display with its console layer, the
+// BIOS video and keyboard services, the mouse driver and the DOS services.
+//
+// The layer owns one model of the machine (80 x 25 cells of code page 437 character and
+// attribute, the console state, the keyboard buffer, the mouse driver state). Every
+// drawing operation writes into the model; a display backend (the real terminal, or the
+// headless display driven by a key script) shows the model and feeds it input.
+//
+// Only screen/ includes this header. The programs use screen/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace pc {
+
+constexpr int SCREEN_COLS = 80;
+constexpr int SCREEN_LINES = 25;
+constexpr int SCREEN_CELLS = SCREEN_COLS * SCREEN_LINES;
+constexpr int SCREEN_BYTES = SCREEN_CELLS * 2;  // character then attribute, line by line
+
+// Video modes.
+constexpr int MODE_BW80 = 2;
+constexpr int MODE_CO80 = 3;
+constexpr int MODE_MONO = 7;
+
+// ---------------------------------------------------------------------------------------
+// The display
+// ---------------------------------------------------------------------------------------
+
+// Opens the display chosen by the environment (PELMORA_DISPLAY=headless, else the
+// controlling terminal). Idempotent. When no display can be had it writes a one-line
+// message on standard error and returns false; the caller ends with a non-zero code.
+bool open_display();
+bool display_is_open();
+bool display_is_headless();
+
+// Sends what changed in the model to the display now (the backends also do this by
+// themselves before they wait for input and at exit).
+void present();
+
+// Gives the display back (terminal modes, cursor, colours) and writes the headless
+// end photograph. Registered to run at exit; safe to call more than once.
+void close_display();
+
+// Ends the program with the low 8 bits of code, after close_display.
+[[noreturn]] void exit_program(int code);
+
+// ---------------------------------------------------------------------------------------
+// The console layer (the C run time's text console)
+// ---------------------------------------------------------------------------------------
+
+struct TextInfo {
+  uint8_t win_left, win_top, win_right, win_bottom;  // screen coordinates, from 1
+  uint8_t attribute;                                 // current text attribute
+  uint8_t normal_attr;                               // attribute at start-up
+  uint8_t video_mode;
+  uint8_t screen_height, screen_width;
+  uint8_t cur_x, cur_y;                              // cursor, relative to the window
+};
+
+// Sets the text window (screen coordinates). A rectangle that does not lie on the
+// screen, or whose edges are in the wrong order, is refused: the window stays.
+void con_set_window(int left, int top, int right, int bottom);
+// Clears the text window to blanks in the current attribute; cursor to its top left.
+void con_clear_window();
+// Clears from the cursor to the window's right edge.
+void con_clear_eol();
+void con_set_text_color(int color);       // bits 0-3 (and blink bit 7 from color bit 4)
+void con_set_text_background(int color);  // bits 4-6
+void con_set_text_attr(uint8_t attr);
+void con_get_info(TextInfo& info);
+// Sets the video mode: resets the window to the whole screen and the attribute to the
+// normal one and clears the screen, as setting a mode on the PC does; callers that must
+// not clear the screen compare with the current mode first.
+void con_set_mode(int mode);
+// Copies a screen rectangle (screen coordinates) to memory as character/attribute pairs,
+// line by line, and back. A rectangle off the screen is refused (returns false).
+bool con_copy_out(int left, int top, int right, int bottom, void* dest);
+bool con_copy_in(int left, int top, int right, int bottom, const void* src);
+// Moves the cursor to (col, line) relative to the text window; a position outside the
+// window is ignored.
+void con_goto(int col, int line);
+int con_where_x();  // cursor column relative to the window
+int con_where_y();  // cursor line relative to the window
+// Direct console output at the cursor in the current attribute: wraps at the window's
+// right edge and scrolls the window at its bottom; "\n" moves down one line (column
+// unchanged), "\r" to column 1, "\a" rings the bell, "\b" moves one left.
+void con_write(const char* text, std::size_t length);
+int con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---------------------------------------------------------------------------------------
+// BIOS video (interrupt 10h)
+// ---------------------------------------------------------------------------------------
+
+// Function 01h: start scan line in the high byte, end line in the low byte; bit 5 of the
+// start line (0x2000) hides the cursor.
+void bios_set_cursor_shape(uint16_t shape);
+uint16_t bios_cursor_shape();
+// Function 09h: writes ch with attr count times from the cursor (screen cell order),
+// without moving the cursor. Page is always 0 on this machine.
+void bios_write_char_attr(uint8_t ch, uint8_t attr, uint16_t count, uint8_t page);
+// Function 03h's answer: the cursor in screen coordinates (from 1).
+void bios_cursor_position(int& col, int& line);
+
+// ---------------------------------------------------------------------------------------
+// Keyboard (interrupt 16h and DOS function 0Bh)
+// ---------------------------------------------------------------------------------------
+
+// True when a key is waiting. May block while nothing is pending: until input arrives,
+// until the next whole second of the clock, or, while a mouse button is held, for a
+// short repeat interval. In the headless display it advances the key script.
+bool key_waiting();
+// Function 00h: waits for a key and returns the BIOS word: scan code in the high byte,
+// ASCII code in the low byte (0 for an extended key).
+uint16_t bios_read_key();
+// Function 02h: the shift state; bit 3 (0x08) is Alt, held for an Alt-letter key until
+// the next key is read.
+constexpr uint8_t SHIFT_ALT = 0x08;
+uint8_t bios_shift_state();
+
+// Scan codes the kit uses.
+namespace scan {
+constexpr uint8_t ESC = 0x01, BACKSPACE = 0x0E, TAB = 0x0F, ENTER = 0x1C, SPACE = 0x39;
+constexpr uint8_t F1 = 0x3B, F2 = 0x3C, F3 = 0x3D, F4 = 0x3E, F5 = 0x3F, F6 = 0x40,
+                  F7 = 0x41, F8 = 0x42, F9 = 0x43, F10 = 0x44;
+constexpr uint8_t HOME = 0x47, UP = 0x48, PGUP = 0x49, LEFT = 0x4B, RIGHT = 0x4D,
+                  END = 0x4F, DOWN = 0x50, PGDN = 0x51, INS = 0x52, DEL = 0x53;
+constexpr uint8_t ALT_A = 0x1E, ALT_C = 0x2E, ALT_H = 0x23, ALT_X = 0x2D;
+// The scan code of a letter key ('A'..'Z'), as Alt with the letter reports it.
+uint8_t of_letter(char letter);
+}  // namespace scan
+
+// ---------------------------------------------------------------------------------------
+// Mouse driver (interrupt 33h): functions 0, 1, 2, 3, 4, 7, 8 and 11
+// ---------------------------------------------------------------------------------------
+
+struct MouseRegs {
+  uint16_t ax, bx, cx, dx, si, di;
+};
+// Calls the driver with the registers; the answer comes back in them. Without a driver
+// (PELMORA_MOUSE=0, or a terminal that reports no mouse) function 0 answers AX = 0 and
+// every other function leaves the registers as they were.
+void mouse_interrupt(MouseRegs& regs);
+
+// ---------------------------------------------------------------------------------------
+// DOS and run-time services
+// ---------------------------------------------------------------------------------------
+
+// The bell: BEL on standard output.
+void beep();
+
+// Text: what reaches the screen from files, arguments and the environment is UTF-8 on
+// Linux and is decoded to code page 437 here (a character the code page lacks becomes
+// "?", bytes that are not valid UTF-8 are taken as code page 437 as they stand).
+std::string utf8_to_cp437(const std::string& text);
+std::string cp437_to_utf8(const std::string& text);
+// The Unicode code point of a code page 437 byte (control range as the PC's glyphs).
+char32_t cp437_to_unicode(uint8_t ch);
+
+// A text file read in text mode: CR LF reads as one newline, a Ctrl-Z ends the input.
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  bool open(const char* path);  // false when it cannot be opened for reading
+  bool is_open() const { return fd_ >= 0; }
+  // The standard line read: at most size - 1 characters, stopping after a newline,
+  // which it keeps; NUL-terminated. False at the end of the input (nothing read).
+  bool read_line(char* buffer, std::size_t size);
+  bool at_end() const { return eof_; }
+  void close();
+
+ private:
+  int fd_ = -1;
+  bool eof_ = false;
+  bool ctrl_z_ = false;
+  char buf_[8192];
+  std::size_t pos_ = 0, len_ = 0;
+  int next_byte();
+  int peek_byte();
+};
+
+// Environment lookup; nullptr when the variable is not set.
+const char* get_env(const char* name);
+// The search along PATH (":" separated) for a file name without wildcards: the name as
+// given first when it exists, then each directory of PATH in order. False when none.
+bool search_path(const char* name, std::string& found);
+
+// Directory search: the pattern's last component may hold * and ?; "*.*" matches every
+// name. Ordinary files (and links to them) match; directories, devices, sockets, pipes
+// and hidden names do not. Names come back sorted.
+struct FindData {
+  std::string name;  // as the file system holds it
+  uint32_t size = 0;
+  // internal
+  std::size_t index = 0;
+  std::string dir;
+  void* state = nullptr;
+};
+bool find_first(const char* pattern, FindData& data);
+bool find_next(FindData& data);
+void find_close(FindData& data);
+
+// Runs a program and waits for it, without a shell: name as given, then with ".COM",
+// then ".EXE" when it has no extension, relative to the current directory, no PATH
+// search, an executable regular file only. One argument. The terminal is handed to it in
+// its normal mode and taken back, and the screen redrawn, when it ends. Returns the
+// program's exit code, or -1 when it could not be started.
+int run_program(const char* name, const char* argument);
+
+// Local time (PELMORA_TIME and the script's ticks in the headless display).
+std::tm local_time();
+
+// DOS version: major in the low byte, minor in the high byte (5.0 here).
+uint16_t dos_version();
+
+// The command interpreter's environment block (AskVar): the environment the program
+// inherited, NAME=VALUE strings, with a capacity in bytes.
+std::size_t env_block_capacity();
+
+}  // namespace pc
