@@ -1,0 +1,64 @@
+// The DOS and run-time services as the programs rely on them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "runtime.h"
+
+// Opens the display (the terminal, or the headless display of PELMORA_DISPLAY). False,
+// after a one-line message on standard error, when there is none.
+bool open_display();
+// Ends the program: the display is given back, the exit code is code's low 8 bits.
+[[noreturn]] void exit_program(int code);
+
+// True when a key is waiting (it may wait a little while nothing happens, so polling
+// loops stay idle).
+bool key_waiting();
+// The bell: BEL on standard output.
+void beep();
+
+// Text from files, arguments and the environment reaches the screen in code page 437.
+std::string to_screen_text(const std::string& text);
+std::string from_screen_text(const std::string& text);
+
+const char* get_env(const char* name);
+// The file's name along PATH (":" separated), the name as given first.
+bool search_path(const char* name, std::string& found);
+
+// A text file in text mode (CR LF reads as a newline, Ctrl-Z ends the input).
+class TextFile {
+ public:
+  TextFile();
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  bool open(const char* path);
+  // At most size - 1 characters, up to and including a newline; false at the end.
+  bool read_line(char* buffer, std::size_t size);
+  bool at_end() const;
+  void close();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Directory search (sorted names of ordinary files matching the pattern).
+struct FileFind {
+  std::string name;
+  uint32_t size = 0;
+  std::shared_ptr<void> state;
+};
+bool find_first_file(const char* pattern, FileFind& found);
+bool find_next_file(FileFind& found);
+
+// Runs a program (no shell, no PATH search) with one argument and waits for it; the
+// terminal is handed over and taken back. The program's code, or -1.
+int run_program(const char* name, const char* argument);
+
+std::tm local_time();
+uint16_t dos_version();

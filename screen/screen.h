@@ -1,0 +1,93 @@
+// The screen primitives every interactive program shares: the monochrome test, the colour
+// scheme, attribute bytes, cursor shapes, characters written with an attribute, keys, text
+// at a window position, whole-screen copies and the start state put back at exit. Also
+// the console layer's text window, colours and output, as the programs call them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Which program this copy of the library serves: a few members behave per program
+// (the monochrome hot-key colour, AskVar's monochrome normal cursor).
+enum class Program { pelmora, dirpick, askvar, tool };
+void set_program(Program program);
+Program current_program();
+
+struct ColorScheme {
+  uint8_t top_bg = 1;
+  uint8_t top_fg = 15;
+  uint8_t window_bg = 7;
+  uint8_t window_fg = 0;
+  uint8_t shadow_bg = 0;
+  uint8_t shadow_fg = 8;
+  uint8_t bar_bg = 3;
+  uint8_t bar_fg = 1;
+  uint8_t hot_key_fg = 4;
+  uint8_t mark_fg = 14;
+  uint8_t scroll_bg = 0;
+  uint8_t scroll_fg = 7;
+  uint8_t backdrop_fg = 13;
+  uint8_t backdrop_char = 0xB2;
+};
+extern ColorScheme colors;
+extern bool mono_display;
+
+// The console state captured at start and put back at exit.
+struct StartState {
+  uint8_t left = 1, top = 1, right = 80, bottom = 25;  // text window, screen coordinates
+  uint8_t attribute = 0x07;
+  uint8_t video_mode = 3;
+  uint8_t cursor_x = 1, cursor_y = 1;  // screen coordinates
+};
+
+constexpr int SCREEN_IMAGE_BYTES = 4000;
+
+bool detect_mono();
+void use_mono_colors();
+void capture_start_state(StartState& state);
+void restore_start_state(const StartState& state);
+
+void cursor_normal();
+void cursor_hidden();
+void cursor_insert();
+void cursor_overtype();
+
+void set_fg(uint8_t color, uint8_t& attr);
+void set_bg(uint8_t color, uint8_t& attr);
+void make_attr(uint8_t background, uint8_t foreground, uint8_t& attr);
+
+// Writes ch with attr count times at the cursor; the cursor does not move.
+void put_char_attr(uint8_t ch, uint8_t attr, uint16_t count, uint8_t page);
+// Waits for a key: scan code in the low byte, ASCII code in the high byte.
+uint16_t read_key();
+bool alt_key_down();
+// Writes length characters of text from window position (col, line), one cell each.
+void put_text_at(int col, int line, const char* text, int length, uint8_t attr, uint8_t page);
+void save_screen(void* buffer);           // 4000 bytes
+void restore_screen(const void* buffer);  // 4000 bytes
+
+// The console layer.
+struct ConsoleInfo {
+  int win_left, win_top, win_right, win_bottom;  // screen coordinates
+  uint8_t attribute;
+  int video_mode;
+  int cur_x, cur_y;  // relative to the window
+};
+void text_window(int left, int top, int right, int bottom);  // screen coordinates
+void clear_window();
+void text_color(int color);
+void text_background(int color);
+void text_attr(uint8_t attr);
+void get_console_info(ConsoleInfo& info);
+int video_mode();
+void set_video_mode(int mode);
+void goto_xy(int col, int line);  // window coordinates; outside the window: ignored
+int where_x();
+int where_y();
+// Direct console output at the cursor ("\n" down a line, "\r" to column 1), wrapping and
+// scrolling inside the text window, in the console attribute.
+void console_write(const char* text, std::size_t length);
+int console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Copies a rectangle (screen coordinates) out to memory and back, 2 bytes a cell.
+bool copy_screen_rect(int left, int top, int right, int bottom, void* dest);
+bool paste_screen_rect(int left, int top, int right, int bottom, const void* src);

@@ -1,0 +1,14 @@
+// Shadowed, cleared, double-framed boxes.
+#pragma once
+
+#include <cstdint>
+
+constexpr int SHADOW_BUFFER_BYTES = 4096;
+
+// Opens a box (screen coordinates): shadow, cleared area, frame. Afterwards the text
+// window is the frame's rectangle (left + 2, top + 1) to (right - 2, bottom - 1) and the
+// console colours are the window colours. A non-zero keep (Pelmora's /NoRedraw) draws
+// nothing and only sets the text window.
+void open_window(int left, int top, int right, int bottom, int8_t keep = 0);
+// Draws a frame in window coordinates; double_frame picks the double lines.
+void draw_frame(int left, int top, int right, int bottom, bool double_frame, uint8_t attr);
