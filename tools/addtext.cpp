@@ -1,0 +1,41 @@
+// AddText: writes every line of a text file with a text put in front of it or behind it.
+//   ADDTEXT text filename I|i|A|a
+// I and i insert (with and without a space), A and a append (with and without a space).
+// Lines are the run time's 254-character pieces, so a longer line gets the text at every
+// 254-character boundary.
+#include <string>
+#include <unistd.h>
+
+#include "pieces.h"
+
+namespace {
+
+void write_usage(pieces::LineOut& out) {
+  out.put(std::string("\nUseage:\n\tADDTEXT text filename I|i|A|a\n"));
+  out.put(std::string("\t I - insert with space\n"));
+  out.put(std::string("\t i - insert with no space\n"));
+  out.put(std::string("\t A - append with space\n"));
+  out.put(std::string("\t a - append with no space\n\n"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pieces::FdSink sink(STDOUT_FILENO);
+  pieces::LineOut out(sink);
+  const char mode = argc >= 4 ? argv[3][0] : '\0';
+  // A mode that is not one of the four letters is a wrong command line like a missing
+  // argument: the usage text, once, and the file is not read.
+  if (argc < 4 || argv[1][0] == '?' || (mode != 'I' && mode != 'i' && mode != 'A' && mode != 'a')) {
+    write_usage(out);
+    return pieces::finish("addtext", "", nullptr, out);
+  }
+  const int fd = pieces::open_input("addtext", argv[2]);
+  if (fd < 0) return pieces::EXIT_TROUBLE;
+  pieces::FdSource source(fd);
+  pieces::PieceReader reader(source);
+  pieces::add_text(reader, out, argv[1], mode);
+  const int status = pieces::finish("addtext", std::string("'") + argv[2] + "'", &reader, out);
+  ::close(fd);
+  return status;
+}

@@ -1,0 +1,261 @@
+#include "pieces.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace pieces {
+
+namespace {
+constexpr size_t NONE = static_cast<size_t>(-1);
+}
+
+long FdSource::read_bytes(char* buffer, size_t size) {
+  for (;;) {
+    ssize_t got = ::read(fd_, buffer, size);
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
+}
+
+long MemorySource::read_bytes(char* buffer, size_t size) {
+  size_t n = size < chunk_ ? size : chunk_;
+  if (n > size_) n = size_;
+  std::memcpy(buffer, data_, n);
+  data_ += n;
+  size_ -= n;
+  return static_cast<long>(n);
+}
+
+// Room for a block, plus the short tail moved to the front and a held CR.
+PieceReader::PieceReader(Source& source, size_t block)
+    : source_(source), buf_(block + PIECE_MAX + 2), zero_(NONE) {}
+
+void PieceReader::refill() {
+  // Only a tail shorter than a piece is left: move it, and a held CR, to the front.
+  const size_t tail = end_ - pos_;
+  if (pos_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + pos_, tail + (held_cr_ ? 1 : 0));
+    pos_ = 0;
+    end_ = tail;
+  }
+  const size_t from = end_;  // the held CR, if any, is translated again with the new bytes
+  const size_t write_at = end_ + (held_cr_ ? 1 : 0);
+  long got = source_.read_bytes(buf_.data() + write_at, buf_.size() - write_at);
+  bool final = false;
+  if (got < 0) {
+    error_ = errno;
+    got = 0;
+  }
+  if (got == 0) final = true;
+  size_t stop = write_at + static_cast<size_t>(got);
+  if (const void* z = std::memchr(buf_.data() + write_at, CTRL_Z, static_cast<size_t>(got))) {
+    stop = static_cast<size_t>(static_cast<const char*>(z) - buf_.data());
+    final = true;
+  }
+  held_cr_ = false;
+  end_ = translate(from, stop, final);
+  if (final) at_end_ = true;
+  find_zero();
+}
+
+// CR LF becomes LF, in place; a lone CR stays. A CR at the very end of what has been read
+// so far cannot be judged yet: it is kept at buf_[end] and held for the next read.
+size_t PieceReader::translate(size_t from, size_t to, bool final) {
+  char* b = buf_.data();
+  const void* first = std::memchr(b + from, '\r', to - from);
+  if (first == nullptr) return to;
+  size_t r = static_cast<size_t>(static_cast<const char*>(first) - b);
+  size_t w = r;
+  while (r < to) {  // b[r] is a CR
+    if (r + 1 == to) {
+      b[w] = '\r';
+      if (!final) {
+        held_cr_ = true;
+        return w;
+      }
+      return w + 1;
+    }
+    if (b[r + 1] != '\n') b[w++] = '\r';
+    ++r;
+    const void* next = std::memchr(b + r, '\r', to - r);
+    const size_t run_end = next ? static_cast<size_t>(static_cast<const char*>(next) - b) : to;
+    std::memmove(b + w, b + r, run_end - r);
+    w += run_end - r;
+    r = run_end;
+  }
+  return w;
+}
+
+void PieceReader::find_zero() {
+  const void* z = std::memchr(buf_.data() + pos_, 0, end_ - pos_);
+  zero_ = z ? static_cast<size_t>(static_cast<const char*>(z) - buf_.data()) : NONE;
+}
+
+uint64_t PieceReader::count(uint64_t stop, bool& last_met_end) {
+  uint64_t n = 0;
+  last_met_end = false;
+  Piece piece;
+  while (n <= stop && next(piece)) {
+    ++n;
+    last_met_end = !piece.newline && piece.size < PIECE_MAX;
+  }
+  return n;
+}
+
+bool FdSink::write_all(const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t put = ::write(fd_, data, size);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += put;
+    size -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+LineOut::LineOut(Sink& sink, size_t capacity) : sink_(sink), buf_(capacity) {}
+
+bool LineOut::flush() {
+  if (used_ > 0 && error_ == 0 && !sink_.write_all(buf_.data(), used_)) error_ = errno ? errno : EIO;
+  used_ = 0;
+  return error_ == 0;
+}
+
+void LineOut::direct(const char* data, size_t size) {
+  if (error_ == 0 && !sink_.write_all(data, size)) error_ = errno ? errno : EIO;
+}
+
+void take_row(PieceReader& reader, LineOut& out, int16_t n, bool newline) {
+  if (n <= 0) return;
+  Piece piece;
+  for (int16_t i = 1; i < n; ++i)
+    if (!reader.next(piece)) return;
+  if (!reader.next(piece)) return;
+  out.put(piece.data, piece.line_length());
+  if (newline) out.put('\n');
+}
+
+uint64_t row_count(PieceReader& reader, uint64_t stop) {
+  bool last_met_end = false;
+  const uint64_t pieces = reader.count(stop, last_met_end);
+  if (pieces > stop) return pieces;
+  // The loop reads until the end-of-file flag is set: after a piece that ended with a
+  // newline or at 254 characters (and on an empty input) one more read meets the end.
+  return last_met_end ? pieces : pieces + 1;
+}
+
+void add_text(PieceReader& reader, LineOut& out, const std::string& text, char mode) {
+  const bool insert = mode == 'I' || mode == 'i';
+  const bool space = mode == 'I' || mode == 'A';
+  // The added text with its space, written as one block per line.
+  std::string deco = insert ? text : std::string();
+  if (space) deco += ' ';
+  if (!insert) deco += text;
+  Piece piece;
+  if (insert) {
+    while (reader.next(piece)) {
+      out.put(deco.data(), deco.size());
+      out.put(piece.data, piece.text);
+    }
+  } else {
+    deco += '\n';
+    while (reader.next(piece)) {
+      out.put(piece.data, piece.line_length());
+      out.put(deco.data(), deco.size());
+    }
+  }
+}
+
+namespace {
+
+inline bool is_special(char c) { return c == '%' || c == '<' || c == '>' || c == '|'; }
+
+// Position of the first %, <, > or | in [s, s + n), or n.
+inline size_t find_special(const char* s, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i pct = _mm_set1_epi8('%'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'),
+                bar = _mm_set1_epi8('|');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, pct), _mm_cmpeq_epi8(v, lt)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, bar)));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (is_special(s[i])) return i;
+  return n;
+}
+
+}  // namespace
+
+void tick_quote(PieceReader& reader, LineOut& out) {
+  Piece piece;
+  while (reader.next(piece)) {
+    // The worst case, a piece of nothing but special characters, doubles in size.
+    char* o = out.reserve(2 * PIECE_MAX);
+    const char* s = piece.data;
+    size_t left = piece.text;
+    size_t w = 0;
+    for (;;) {
+      const size_t run = find_special(s, left);
+      std::memcpy(o + w, s, run);
+      w += run;
+      if (run == left) break;
+      o[w++] = '`';
+      o[w++] = s[run];
+      s += run + 1;
+      left -= run + 1;
+    }
+    out.commit(w);
+  }
+}
+
+int open_input(const char* tool, const char* path) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  int reason = errno;
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      fd = -1;
+      reason = EISDIR;
+    }
+  }
+  if (fd < 0) {
+    std::fprintf(stderr, "%s: cannot open '%s': %s\n", tool, path, std::strerror(reason));
+    return -1;
+  }
+#if defined(POSIX_FADV_SEQUENTIAL)
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  return fd;
+}
+
+int finish(const char* tool, const std::string& input_name, const PieceReader* reader, LineOut& out) {
+  out.flush();
+  int status = 0;
+  if (reader != nullptr && reader->error() != 0) {
+    std::fprintf(stderr, "%s: cannot read %s: %s\n", tool, input_name.c_str(),
+                 std::strerror(reader->error()));
+    status = EXIT_TROUBLE;
+  }
+  if (out.error() != 0) {
+    if (out.error() != EPIPE)
+      std::fprintf(stderr, "%s: write error: %s\n", tool, std::strerror(out.error()));
+    status = EXIT_TROUBLE;
+  }
+  return status;
+}
+
+}  // namespace pieces

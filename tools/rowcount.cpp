@@ -1,0 +1,44 @@
+// RowCount: exit code 1 when a text file has more lines than n, else 0.
+//   ROWCOUNT filename n
+// The count is of the run time's line reads, the one that meets the end of the file
+// included (an empty file counts 1). It is kept wide, so files of more than 32,767 lines
+// compare correctly with n, which itself is a signed 16-bit number; once the count has
+// passed n the answer is known and the rest of the file is not read.
+#include <string>
+#include <unistd.h>
+
+#include "pieces.h"
+#include "screen/runtime.h"
+
+namespace {
+
+const char* const VERSION = "1.00.00";
+
+void write_usage(pieces::LineOut& out) {
+  out.put(std::string("\nRowCount v") + VERSION + "\n");
+  out.put(std::string("Usage:\n\tRowCount filename n\n"));
+  out.put(std::string("\treturns 1 if number of lines in file\n"));
+  out.put(std::string("\texceeds n, otherwise returns 0\n\n"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pieces::FdSink sink(STDOUT_FILENO);
+  pieces::LineOut out(sink, 4096);
+  if (argc < 3 || argv[1][0] == '?') {
+    write_usage(out);
+    return pieces::finish("rowcount", "", nullptr, out);
+  }
+  const int16_t n = to_int16(argv[2]);
+  const int fd = pieces::open_input("rowcount", argv[1]);
+  if (fd < 0) return pieces::EXIT_TROUBLE;
+  pieces::FdSource source(fd);
+  pieces::PieceReader reader(source);
+  const uint64_t stop = n < 0 ? 0 : static_cast<uint64_t>(n);
+  const uint64_t count = pieces::row_count(reader, stop);
+  const int status = pieces::finish("rowcount", std::string("'") + argv[1] + "'", &reader, out);
+  ::close(fd);
+  if (status != 0) return status;
+  return static_cast<int64_t>(count) > n ? 1 : 0;
+}

@@ -1,0 +1,42 @@
+// TakeRow: writes the n-th line of a text file to standard output.
+//   TAKEROW n filespec [N]
+// Lines are the run time's 254-character pieces, counted from 1; n is a signed 16-bit
+// number, so lines past 32,767 cannot be reached.
+#include <string>
+#include <unistd.h>
+
+#include "pieces.h"
+#include "screen/runtime.h"
+
+namespace {
+
+const char* const VERSION = "1.00.00";
+
+void write_usage(pieces::LineOut& out) {
+  out.put(std::string("TakeRow v") + VERSION + "\n");
+  out.put(std::string("Useage:\n\tTakeRow n filespec [N]\n\n"));
+  out.put(std::string("\twhere n is the line from filespec to write to stdout.\n"));
+  out.put(std::string("\tIf a newline is required use the optional N flag\n\n"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pieces::FdSink sink(STDOUT_FILENO);
+  pieces::LineOut out(sink, 4096);
+  if (argc < 3 || argv[1][0] == '?') {
+    write_usage(out);
+    return pieces::finish("takerow", "", nullptr, out);
+  }
+  const int16_t n = to_int16(argv[1]);
+  // Only exactly three arguments, the third beginning with n or N, ask for the newline.
+  const bool newline = argc == 4 && (argv[3][0] == 'n' || argv[3][0] == 'N');
+  const int fd = pieces::open_input("takerow", argv[2]);
+  if (fd < 0) return pieces::EXIT_TROUBLE;
+  pieces::FdSource source(fd);
+  pieces::PieceReader reader(source);
+  pieces::take_row(reader, out, n, newline);
+  const int status = pieces::finish("takerow", std::string("'") + argv[2] + "'", &reader, out);
+  ::close(fd);
+  return status;
+}

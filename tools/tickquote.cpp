@@ -1,0 +1,36 @@
+// TickQuote: copies standard input to standard output with a backquote before every %,
+// <, > and |, the characters that a menu file's item lines treat specially.
+//   TICKQUOTE <in >out
+// Arguments are ignored. A zero byte ends the line piece it is in.
+#include <unistd.h>
+
+#include "pieces.h"
+
+namespace {
+
+// Hands on what has been written so far before waiting for more input, so that a
+// TickQuote in the middle of a pipe does not hold lines back.
+class FlushingSource : public pieces::Source {
+ public:
+  FlushingSource(pieces::Source& inner, pieces::LineOut& out) : inner_(inner), out_(out) {}
+  long read_bytes(char* buffer, size_t size) override {
+    out_.flush();
+    return inner_.read_bytes(buffer, size);
+  }
+
+ private:
+  pieces::Source& inner_;
+  pieces::LineOut& out_;
+};
+
+}  // namespace
+
+int main() {
+  pieces::FdSink sink(STDOUT_FILENO);
+  pieces::LineOut out(sink);
+  pieces::FdSource input(STDIN_FILENO);
+  FlushingSource source(input, out);
+  pieces::PieceReader reader(source);
+  pieces::tick_quote(reader, out);
+  return pieces::finish("tickquote", "standard input", &reader, out);
+}
