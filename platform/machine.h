@@ -52,6 +52,14 @@ struct Machine {
 
 Machine& machine();
 
+// Moves the pointer (pixels), counting the motion as the driver's counters do.
+inline void move_pointer(MouseState& ms, int x, int y) {
+  ms.motion_x += x - ms.x;
+  ms.motion_y += y - ms.y;
+  ms.x = x;
+  ms.y = y;
+}
+
 // Puts a key word into the keyboard buffer (the BIOS's 16-key buffer is not limited
 // here: a script or a fast typist never loses keys).
 void push_key(uint16_t bios_word, bool alt = false);
@@ -80,6 +88,9 @@ class Backend {
   virtual void stop(Machine& m) = 0;
   virtual bool headless() const = 0;
 };
+
+// The open display's backend, or nullptr.
+Backend* current_backend();
 
 std::unique_ptr<Backend> make_terminal_backend();
 std::unique_ptr<Backend> make_headless_backend();

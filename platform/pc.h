@@ -32,8 +32,9 @@ constexpr int MODE_MONO = 7;
 
 // Opens the display chosen by the environment (PELMORA_DISPLAY=headless, else the
 // controlling terminal). Idempotent. When no display can be had it writes a one-line
-// message on standard error and returns false; the caller ends with a non-zero code.
-bool open_display();
+// message on standard error (none when quiet) and returns false; the caller ends with a
+// non-zero code.
+bool open_display(bool quiet = false);
 bool display_is_open();
 bool display_is_headless();
 

@@ -10,8 +10,8 @@
 #include "runtime.h"
 
 // Opens the display (the terminal, or the headless display of PELMORA_DISPLAY). False,
-// after a one-line message on standard error, when there is none.
-bool open_display();
+// after a one-line message on standard error (unless quiet), when there is none.
+bool open_display(bool quiet = false);
 // Ends the program: the display is given back, the exit code is code's low 8 bits.
 [[noreturn]] void exit_program(int code);
 

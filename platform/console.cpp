@@ -1,0 +1,327 @@
+// The text display model and the console layer on top of it: the text window, the text
+// attribute, window-relative cursor placement, console output that wraps and scrolls,
+// rectangle copies, the video mode, and the BIOS video services.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "machine.h"
+
+namespace pc {
+
+namespace {
+
+std::unique_ptr<Backend>& backend_slot() {
+  static std::unique_ptr<Backend> backend;
+  return backend;
+}
+
+bool g_closed = false;
+
+void reset_console(Machine& m) {
+  m.con.win_left = 1;
+  m.con.win_top = 1;
+  m.con.win_right = SCREEN_COLS;
+  m.con.win_bottom = SCREEN_LINES;
+  m.con.attribute = m.con.normal_attr;
+  m.con.screen_width = SCREEN_COLS;
+  m.con.screen_height = SCREEN_LINES;
+}
+
+Cell& cell_at(Machine& m, int col, int line) {
+  return m.cells[static_cast<std::size_t>((line - 1) * SCREEN_COLS + (col - 1))];
+}
+
+bool rect_on_screen(int left, int top, int right, int bottom) {
+  return left >= 1 && top >= 1 && right <= SCREEN_COLS && bottom <= SCREEN_LINES &&
+         left <= right && top <= bottom;
+}
+
+void scroll_window_up(Machine& m) {
+  const TextInfo& c = m.con;
+  for (int line = c.win_top; line < c.win_bottom; ++line)
+    for (int col = c.win_left; col <= c.win_right; ++col)
+      cell_at(m, col, line) = cell_at(m, col, line + 1);
+  for (int col = c.win_left; col <= c.win_right; ++col)
+    cell_at(m, col, c.win_bottom) = Cell{' ', c.attribute};
+}
+
+}  // namespace
+
+Machine& machine() {
+  static Machine m = [] {
+    Machine init;
+    init.con.normal_attr = 0x07;
+    init.con.video_mode = MODE_CO80;
+    reset_console(init);
+    return init;
+  }();
+  return m;
+}
+
+Backend* current_backend() { return backend_slot().get(); }
+
+static bool open_backend() {
+  const char* kind = std::getenv("PELMORA_DISPLAY");
+  std::unique_ptr<Backend> backend;
+  if (kind != nullptr && std::strcmp(kind, "headless") == 0) {
+    backend = make_headless_backend();
+  } else if (kind != nullptr && *kind != '\0' && std::strcmp(kind, "terminal") != 0) {
+    std::fprintf(stderr, "PELMORA_DISPLAY: unknown display '%s'\n", kind);
+    return false;
+  } else {
+    backend = make_terminal_backend();
+  }
+  if (!backend || !backend->start(machine())) return false;
+  backend_slot() = std::move(backend);
+  g_closed = false;
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit([] { close_display(); });
+  }
+  return true;
+}
+
+bool open_display(bool quiet) {
+  if (backend_slot()) return true;
+  // A quiet caller (HasMouse answers only through its exit code) silences the backend's
+  // complaint about a missing terminal.
+  int saved_stderr = -1;
+  if (quiet) {
+    std::fflush(stderr);
+    saved_stderr = ::dup(STDERR_FILENO);
+    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null_fd >= 0) {
+      ::dup2(null_fd, STDERR_FILENO);
+      ::close(null_fd);
+    }
+  }
+  const bool ok = open_backend();
+  if (saved_stderr >= 0) {
+    std::fflush(stderr);
+    ::dup2(saved_stderr, STDERR_FILENO);
+    ::close(saved_stderr);
+  }
+  return ok;
+}
+
+bool display_is_open() { return backend_slot() != nullptr && !g_closed; }
+
+bool display_is_headless() { return backend_slot() && backend_slot()->headless(); }
+
+void present() {
+  if (display_is_open()) backend_slot()->present(machine());
+}
+
+void close_display() {
+  if (!display_is_open()) return;
+  g_closed = true;
+  std::fflush(stdout);
+  backend_slot()->stop(machine());
+}
+
+void exit_program(int code) {
+  std::fflush(stdout);
+  close_display();
+  std::exit(code & 0xFF);
+}
+
+// ---- console layer -------------------------------------------------------------------
+
+void con_set_window(int left, int top, int right, int bottom) {
+  if (!rect_on_screen(left, top, right, bottom)) return;
+  Machine& m = machine();
+  m.con.win_left = static_cast<uint8_t>(left);
+  m.con.win_top = static_cast<uint8_t>(top);
+  m.con.win_right = static_cast<uint8_t>(right);
+  m.con.win_bottom = static_cast<uint8_t>(bottom);
+  // The cursor goes to the new window's top left, as the console does.
+  m.cursor_col = left;
+  m.cursor_line = top;
+}
+
+void con_clear_window() {
+  Machine& m = machine();
+  m.drawn = true;
+  for (int line = m.con.win_top; line <= m.con.win_bottom; ++line)
+    for (int col = m.con.win_left; col <= m.con.win_right; ++col)
+      cell_at(m, col, line) = Cell{' ', m.con.attribute};
+  m.cursor_col = m.con.win_left;
+  m.cursor_line = m.con.win_top;
+}
+
+void con_clear_eol() {
+  Machine& m = machine();
+  m.drawn = true;
+  for (int col = m.cursor_col; col <= m.con.win_right; ++col)
+    cell_at(m, col, m.cursor_line) = Cell{' ', m.con.attribute};
+}
+
+void con_set_text_color(int color) {
+  Machine& m = machine();
+  m.con.attribute = static_cast<uint8_t>((m.con.attribute & 0x70) | (color & 0x0F) |
+                                         ((color & 0x10) ? 0x80 : 0) | (color & 0x80));
+}
+
+void con_set_text_background(int color) {
+  Machine& m = machine();
+  m.con.attribute = static_cast<uint8_t>((m.con.attribute & 0x8F) | ((color & 0x07) << 4));
+}
+
+void con_set_text_attr(uint8_t attr) { machine().con.attribute = attr; }
+
+void con_get_info(TextInfo& info) {
+  Machine& m = machine();
+  info = m.con;
+  info.cur_x = static_cast<uint8_t>(m.cursor_col - m.con.win_left + 1);
+  info.cur_y = static_cast<uint8_t>(m.cursor_line - m.con.win_top + 1);
+}
+
+void con_set_mode(int mode) {
+  Machine& m = machine();
+  m.con.video_mode = static_cast<uint8_t>(mode);
+  reset_console(m);
+  con_clear_window();
+}
+
+bool con_copy_out(int left, int top, int right, int bottom, void* dest) {
+  if (!rect_on_screen(left, top, right, bottom)) return false;
+  Machine& m = machine();
+  auto* out = static_cast<uint8_t*>(dest);
+  for (int line = top; line <= bottom; ++line)
+    for (int col = left; col <= right; ++col) {
+      const Cell& c = cell_at(m, col, line);
+      *out++ = c.ch;
+      *out++ = c.attr;
+    }
+  return true;
+}
+
+bool con_copy_in(int left, int top, int right, int bottom, const void* src) {
+  if (!rect_on_screen(left, top, right, bottom)) return false;
+  Machine& m = machine();
+  m.drawn = true;
+  const auto* in = static_cast<const uint8_t*>(src);
+  for (int line = top; line <= bottom; ++line)
+    for (int col = left; col <= right; ++col) {
+      Cell& c = cell_at(m, col, line);
+      c.ch = *in++;
+      c.attr = *in++;
+    }
+  return true;
+}
+
+void con_goto(int col, int line) {
+  Machine& m = machine();
+  const int width = m.con.win_right - m.con.win_left + 1;
+  const int height = m.con.win_bottom - m.con.win_top + 1;
+  if (col < 1 || line < 1 || col > width || line > height) return;
+  m.cursor_col = m.con.win_left + col - 1;
+  m.cursor_line = m.con.win_top + line - 1;
+}
+
+int con_where_x() {
+  const Machine& m = machine();
+  return m.cursor_col - m.con.win_left + 1;
+}
+
+int con_where_y() {
+  const Machine& m = machine();
+  return m.cursor_line - m.con.win_top + 1;
+}
+
+void con_write(const char* text, std::size_t length) {
+  Machine& m = machine();
+  if (!m.drawn && display_is_open()) backend_slot()->console_text(m, text, length);
+  const bool was_drawn = m.drawn;
+  // Keep the cursor inside the window even when a caller left it outside.
+  if (m.cursor_col < m.con.win_left || m.cursor_col > m.con.win_right ||
+      m.cursor_line < m.con.win_top || m.cursor_line > m.con.win_bottom) {
+    m.cursor_col = m.con.win_left;
+    m.cursor_line = m.con.win_top;
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto ch = static_cast<uint8_t>(text[i]);
+    switch (ch) {
+      case '\a':
+        beep();
+        continue;
+      case '\b':
+        if (m.cursor_col > m.con.win_left) --m.cursor_col;
+        continue;
+      case '\r':
+        m.cursor_col = m.con.win_left;
+        continue;
+      case '\n':
+        if (m.cursor_line < m.con.win_bottom) ++m.cursor_line;
+        else scroll_window_up(m);
+        continue;
+      default:
+        break;
+    }
+    cell_at(m, m.cursor_col, m.cursor_line) = Cell{ch, m.con.attribute};
+    if (++m.cursor_col > m.con.win_right) {
+      m.cursor_col = m.con.win_left;
+      if (m.cursor_line < m.con.win_bottom) ++m.cursor_line;
+      else scroll_window_up(m);
+    }
+  }
+  // Console text alone does not count as drawing: a terminal shows it where it stands.
+  m.drawn = was_drawn;
+}
+
+int con_printf(const char* format, ...) {
+  char stack_buf[1024];
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(stack_buf, sizeof stack_buf, format, args);
+  va_end(args);
+  if (n < 0) {
+    va_end(copy);
+    return n;
+  }
+  if (static_cast<std::size_t>(n) < sizeof stack_buf) {
+    con_write(stack_buf, static_cast<std::size_t>(n));
+  } else {
+    std::string big(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(big.data(), big.size(), format, copy);
+    con_write(big.data(), static_cast<std::size_t>(n));
+  }
+  va_end(copy);
+  return n;
+}
+
+// ---- BIOS video ----------------------------------------------------------------------
+
+void bios_set_cursor_shape(uint16_t shape) { machine().cursor_shape = shape; }
+
+uint16_t bios_cursor_shape() { return machine().cursor_shape; }
+
+void bios_write_char_attr(uint8_t ch, uint8_t attr, uint16_t count, uint8_t /*page*/) {
+  Machine& m = machine();
+  m.drawn = true;
+  int index = (m.cursor_line - 1) * SCREEN_COLS + (m.cursor_col - 1);
+  for (uint16_t k = 0; k < count && index < SCREEN_CELLS; ++k, ++index)
+    m.cells[static_cast<std::size_t>(index)] = Cell{ch, attr};
+}
+
+void bios_cursor_position(int& col, int& line) {
+  col = machine().cursor_col;
+  line = machine().cursor_line;
+}
+
+void beep() {
+  // The bell is BEL on standard output; a display that is open rings it too when
+  // standard output is not the terminal the user looks at.
+  std::fputc('\a', stdout);
+  std::fflush(stdout);
+  if (display_is_open() && !isatty(STDOUT_FILENO)) backend_slot()->bell();
+}
+
+}  // namespace pc

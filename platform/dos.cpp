@@ -1,0 +1,248 @@
+// The DOS services the programs rely on, on Linux: text files in text mode, environment
+// and PATH, directory search, running a program and waiting for it, the DOS version.
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <dirent.h>
+#include <unistd.h>
+#include <vector>
+
+#include "machine.h"
+
+extern char** environ;
+
+namespace pc {
+
+// ---- text files -------------------------------------------------------------------------
+
+TextFile::~TextFile() { close(); }
+
+bool TextFile::open(const char* path) {
+  close();
+  fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  struct stat st {};
+  // A directory opens on Linux but is no text file.
+  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close();
+    errno = EISDIR;
+    return false;
+  }
+  eof_ = ctrl_z_ = false;
+  pos_ = len_ = 0;
+  return true;
+}
+
+void TextFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int TextFile::peek_byte() {
+  if (ctrl_z_) return -1;
+  if (pos_ == len_) {
+    if (fd_ < 0) return -1;
+    ssize_t n;
+    do n = ::read(fd_, buf_, sizeof buf_);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) return -1;
+    pos_ = 0;
+    len_ = static_cast<std::size_t>(n);
+  }
+  const auto c = static_cast<unsigned char>(buf_[pos_]);
+  if (c == 0x1A) {  // Ctrl-Z ends the text
+    ctrl_z_ = true;
+    return -1;
+  }
+  return c;
+}
+
+int TextFile::next_byte() {
+  int c = peek_byte();
+  if (c < 0) return c;
+  ++pos_;
+  if (c == '\r') {
+    // CR LF reads as one newline; a lone CR stays a character.
+    if (peek_byte() == '\n') {
+      ++pos_;
+      return '\n';
+    }
+  }
+  return c;
+}
+
+bool TextFile::read_line(char* buffer, std::size_t size) {
+  if (size == 0) return false;
+  std::size_t n = 0;
+  while (n + 1 < size) {
+    const int c = next_byte();
+    if (c < 0) {
+      eof_ = true;
+      break;
+    }
+    buffer[n++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buffer[n] = '\0';
+  return n > 0;
+}
+
+// ---- environment ------------------------------------------------------------------------
+
+const char* get_env(const char* name) { return std::getenv(name); }
+
+namespace {
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
+bool search_path(const char* name, std::string& found) {
+  if (name == nullptr || *name == '\0') return false;
+  if (is_regular_file(name)) {
+    found = name;
+    return true;
+  }
+  if (std::strchr(name, '/') != nullptr) return false;
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  const std::string list = path;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    // An empty entry is the current directory.
+    std::string dir = end > start ? list.substr(start, end - start) : std::string(1, '.');
+    std::string candidate = dir;
+    if (candidate.back() != '/') candidate += '/';
+    candidate += name;
+    if (is_regular_file(candidate)) {
+      found = candidate;
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+// ---- directory search -------------------------------------------------------------------
+
+namespace {
+struct FindState {
+  std::vector<std::pair<std::string, uint32_t>> names;
+};
+}  // namespace
+
+bool find_first(const char* pattern, FindData& data) {
+  find_close(data);
+  std::string pat = pattern != nullptr ? pattern : "";
+  const auto slash = pat.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string(1, '.')
+                    : slash == 0                 ? std::string(1, '/')
+                                                 : pat.substr(0, slash);
+  std::string mask = slash == std::string::npos ? pat : pat.substr(slash + 1);
+  if (mask == "*.*" || mask.empty()) mask.assign(1, '*');
+  auto* state = new FindState;
+  data.state = state;
+  data.dir = slash == std::string::npos ? "" : pat.substr(0, slash + 1);
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      if (e->d_name[0] == '.') continue;  // hidden names, "." and ".."
+      if (::fnmatch(mask.c_str(), e->d_name, FNM_PERIOD) != 0) continue;
+      struct stat st {};
+      std::string full = dir;
+      full += '/';
+      full += e->d_name;
+      if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      state->names.emplace_back(e->d_name, static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF)));
+    }
+    ::closedir(d);
+  }
+  std::sort(state->names.begin(), state->names.end());
+  data.index = 0;
+  return find_next(data);
+}
+
+bool find_next(FindData& data) {
+  auto* state = static_cast<FindState*>(data.state);
+  if (state == nullptr || data.index >= state->names.size()) return false;
+  data.name = state->names[data.index].first;
+  data.size = state->names[data.index].second;
+  ++data.index;
+  return true;
+}
+
+void find_close(FindData& data) {
+  delete static_cast<FindState*>(data.state);
+  data.state = nullptr;
+}
+
+// ---- running a program ------------------------------------------------------------------
+
+namespace {
+bool is_executable_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool resolve_program(const char* name, std::string& path) {
+  std::string base = name;
+  if (base.empty()) return false;
+  // Relative to the current directory, never along PATH.
+  if (base.find('/') == std::string::npos) base.insert(0, "./");
+  const auto last_slash = base.rfind('/');
+  const bool has_extension = base.find('.', last_slash + 1) != std::string::npos;
+  std::vector<std::string> candidates{base};
+  if (!has_extension) {
+    candidates.push_back(base + ".COM");
+    candidates.push_back(base + ".EXE");
+  }
+  for (const auto& c : candidates)
+    if (is_executable_file(c)) {
+      path = c;
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
+int run_program(const char* name, const char* argument) {
+  std::string path;
+  if (name == nullptr || !resolve_program(name, path)) return -1;
+  Backend* b = current_backend();
+  if (b != nullptr) b->suspend();
+  std::fflush(stdout);
+  std::string arg = argument != nullptr ? argument : "";
+  char* argv[] = {path.data(), arg.data(), nullptr};
+  pid_t pid = -1;
+  int status = 0;
+  const int rc = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
+  if (rc == 0) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (b != nullptr) b->resume(machine());
+  if (rc != 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+uint16_t dos_version() { return 0x0005; }  // 5.0: major in the low byte
+
+std::size_t env_block_capacity() {
+  const char* size = std::getenv("PELMORA_ENV_SIZE");
+  if (size != nullptr && *size != '\0') {
+    char* end = nullptr;
+    const long v = std::strtol(size, &end, 10);
+    if (*end == '\0' && v > 0) return static_cast<std::size_t>(v);
+  }
+  return 32768;
+}
+
+}  // namespace pc

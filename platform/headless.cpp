@@ -1,0 +1,285 @@
+// The headless display: no terminal at all. Input comes from the key script in
+// PELMORA_KEYS, the screen is photographed on request, the clock is fixed by PELMORA_TIME
+// and moves only with the script's ticks. Tests and users' own CI drive the interactive
+// programs through it.
+//
+// Each time a program waits for input (a key test that finds the buffer empty, a read of a
+// held button in a loop), one token of the script is taken: a key goes into the keyboard
+// buffer, a mouse token changes the driver's state, a tick moves the clock, a shot
+// photographs the screen. A program that asks for input after the script is used up ends
+// with exit code 255, so a test never hangs.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "machine.h"
+
+namespace pc {
+
+namespace {
+
+struct Step {
+  enum Kind { key, text, press, release, tick, shot } kind;
+  uint16_t word = 0;
+  bool alt = false;
+  std::string chars;  // text
+  int col = 0, line = 0;
+  uint16_t button = 0;  // 1 left, 2 right
+  long seconds = 0;
+};
+
+struct NamedKey {
+  const char* name;
+  uint16_t word;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", 0x1C0D}, {"Esc", 0x011B},   {"Tab", 0x0F09},  {"Backspace", 0x0E08},
+    {"Space", 0x3920}, {"Up", 0x4800},    {"Down", 0x5000}, {"Left", 0x4B00},
+    {"Right", 0x4D00}, {"Home", 0x4700},  {"End", 0x4F00},  {"PgUp", 0x4900},
+    {"PgDn", 0x5100},  {"Ins", 0x5200},   {"Del", 0x5300},  {"F1", 0x3B00},
+    {"F2", 0x3C00},    {"F3", 0x3D00},    {"F4", 0x3E00},   {"F5", 0x3F00},
+    {"F6", 0x4000},    {"F7", 0x4100},    {"F8", 0x4200},   {"F9", 0x4300},
+    {"F10", 0x4400},
+};
+
+// The PC's scan codes for the digit row, so a typed digit carries its key's code.
+uint16_t word_for_char(uint8_t ch) {
+  uint8_t sc = 0;
+  if (std::isalpha(ch)) sc = scan::of_letter(static_cast<char>(ch));
+  else if (ch >= '1' && ch <= '9') sc = static_cast<uint8_t>(0x02 + (ch - '1'));
+  else if (ch == '0') sc = 0x0B;
+  else if (ch == ' ') sc = scan::SPACE;
+  return static_cast<uint16_t>((sc << 8) | ch);
+}
+
+bool parse_cell(const std::string& arg, int& col, int& line) {
+  const auto comma = arg.find(',');
+  if (comma == std::string::npos) return false;
+  char* end = nullptr;
+  col = static_cast<int>(std::strtol(arg.c_str(), &end, 10));
+  if (end != arg.c_str() + comma) return false;
+  line = static_cast<int>(std::strtol(arg.c_str() + comma + 1, &end, 10));
+  if (*end != '\0') return false;
+  return col >= 1 && col <= SCREEN_COLS && line >= 1 && line <= SCREEN_LINES;
+}
+
+[[noreturn]] void script_error(const std::string& token) {
+  std::fprintf(stderr, "PELMORA_KEYS: unknown token '%s'\n", token.c_str());
+  std::fflush(stderr);
+  std::_Exit(255);
+}
+
+bool parse_token(const std::string& token, std::vector<Step>& steps) {
+  Step s{};
+  if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
+    s.kind = Step::text;
+    s.chars = utf8_to_cp437(token.substr(1, token.size() - 2));
+    steps.push_back(s);
+    return true;
+  }
+  for (const auto& k : kNamedKeys) {
+    if (token == k.name) {
+      s.kind = Step::key;
+      s.word = k.word;
+      steps.push_back(s);
+      return true;
+    }
+  }
+  if (token.size() == 5 && token.compare(0, 4, "Alt-") == 0 && std::isalpha(static_cast<unsigned char>(token[4]))) {
+    s.kind = Step::key;
+    s.word = static_cast<uint16_t>(scan::of_letter(token[4]) << 8);
+    s.alt = true;
+    steps.push_back(s);
+    return true;
+  }
+  const std::string cp = utf8_to_cp437(token);
+  if (cp.size() == 1) {
+    s.kind = Step::key;
+    s.word = word_for_char(static_cast<uint8_t>(cp[0]));
+    steps.push_back(s);
+    return true;
+  }
+  const auto colon = token.find(':');
+  const std::string verb = token.substr(0, colon);
+  const std::string arg = colon == std::string::npos ? "" : token.substr(colon + 1);
+  if (verb == "release" || verb == "rrelease") {
+    if (colon != std::string::npos) return false;
+    s.kind = Step::release;
+    s.button = verb == "release" ? 1 : 2;
+    steps.push_back(s);
+    return true;
+  }
+  if (verb == "shot" && colon == std::string::npos) {
+    s.kind = Step::shot;
+    steps.push_back(s);
+    return true;
+  }
+  if (verb == "tick") {
+    char* end = nullptr;
+    s.seconds = std::strtol(arg.c_str(), &end, 10);
+    if (arg.empty() || *end != '\0' || s.seconds < 0) return false;
+    s.kind = Step::tick;
+    steps.push_back(s);
+    return true;
+  }
+  if (verb == "click" || verb == "rclick" || verb == "press" || verb == "rpress") {
+    if (!parse_cell(arg, s.col, s.line)) return false;
+    s.kind = Step::press;
+    s.button = verb[0] == 'r' ? 2 : 1;
+    steps.push_back(s);
+    if (verb == "click" || verb == "rclick") {
+      Step up{};
+      up.kind = Step::release;
+      up.button = s.button;
+      steps.push_back(up);
+    }
+    return true;
+  }
+  return false;
+}
+
+// Splits the script at blanks; a "quoted text" may hold blanks.
+std::vector<Step> parse_script(const char* script) {
+  std::vector<Step> steps;
+  if (script == nullptr) return steps;
+  const std::string s = script;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    if (i >= s.size()) break;
+    std::size_t end = i;
+    if (s[i] == '"' && s.find('"', i + 1) != std::string::npos) {
+      end = s.find('"', i + 1) + 1;
+    } else {
+      while (end < s.size() && !std::isspace(static_cast<unsigned char>(s[end]))) ++end;
+    }
+    const std::string token = s.substr(i, end - i);
+    if (!parse_token(token, steps)) script_error(token);
+    i = end;
+  }
+  return steps;
+}
+
+bool write_image(const std::string& path, const Machine& m) {
+  uint8_t image[4096] = {};
+  for (int i = 0; i < SCREEN_CELLS; ++i) {
+    image[2 * i] = m.cells[static_cast<std::size_t>(i)].ch;
+    image[2 * i + 1] = m.cells[static_cast<std::size_t>(i)].attr;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, image, sizeof image) == static_cast<ssize_t>(sizeof image);
+  return ::close(fd) == 0 && ok;
+}
+
+class HeadlessBackend final : public Backend {
+ public:
+  bool start(Machine& m) override {
+    steps_ = parse_script(std::getenv("PELMORA_KEYS"));
+    if (const char* p = std::getenv("PELMORA_SHOT"); p != nullptr && *p != '\0') shot_prefix_ = p;
+    const char* mouse = std::getenv("PELMORA_MOUSE");
+    m.mouse.present = !(mouse != nullptr && std::strcmp(mouse, "0") == 0);
+    m.con.video_mode = mono_wanted() ? MODE_MONO : MODE_CO80;
+    if (const char* in = std::getenv("PELMORA_SCREEN_IN"); in != nullptr && *in != '\0')
+      load_screen(in, m);
+    clock_ = std::time(nullptr);
+    if (const char* t = std::getenv("PELMORA_TIME"); t != nullptr && *t != '\0') {
+      std::tm tm{};
+      if (std::sscanf(t, "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                      &tm.tm_min, &tm.tm_sec) == 6) {
+        tm.tm_year -= 1900;
+        tm.tm_mon -= 1;
+        tm.tm_isdst = -1;
+        clock_ = std::mktime(&tm);
+      }
+    }
+    return true;
+  }
+
+  void present(const Machine&) override {}
+  void poll_input(Machine&) override {}
+
+  void wait_input(Machine& m, int) override {
+    if (next_ >= steps_.size()) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "input script exhausted\n");
+      std::fflush(stderr);
+      exit_program(255);
+    }
+    const Step& s = steps_[next_++];
+    switch (s.kind) {
+      case Step::key:
+        push_key(s.word, s.alt);
+        break;
+      case Step::text:
+        for (char c : s.chars) push_key(word_for_char(static_cast<uint8_t>(c)));
+        break;
+      case Step::press:
+        move_pointer(m.mouse, (s.col - 1) * 8, (s.line - 1) * 8);
+        m.mouse.buttons |= s.button;
+        break;
+      case Step::release:
+        m.mouse.buttons &= static_cast<uint16_t>(~s.button);
+        break;
+      case Step::tick:
+        clock_ += s.seconds;
+        break;
+      case Step::shot:
+        if (!shot_prefix_.empty())
+          write_image(shot_prefix_ + "-" + std::to_string(++shots_) + ".scr", m);
+        break;
+    }
+  }
+
+  std::tm now() override {
+    std::tm out{};
+    localtime_r(&clock_, &out);
+    return out;
+  }
+
+  void stop(Machine& m) override {
+    if (!shot_prefix_.empty()) write_image(shot_prefix_ + "-end.scr", m);
+  }
+
+  bool headless() const override { return true; }
+
+ private:
+  static bool mono_wanted() {
+    const char* nc = std::getenv("NO_COLOR");
+    return nc != nullptr && *nc != '\0';
+  }
+
+  static void load_screen(const char* path, Machine& m) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    uint8_t image[4000];
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof image)) {
+      const ssize_t n = ::read(fd, image + got, sizeof image - static_cast<std::size_t>(got));
+      if (n <= 0) break;
+      got += n;
+    }
+    ::close(fd);
+    for (ssize_t i = 0; i + 1 < got; i += 2) {
+      m.cells[static_cast<std::size_t>(i / 2)] = Cell{image[i], image[i + 1]};
+    }
+  }
+
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  std::string shot_prefix_;
+  int shots_ = 0;
+  std::time_t clock_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace pc

@@ -1,0 +1,149 @@
+// The keyboard buffer and the mouse driver, fed by the display backend.
+//
+// The programs poll: every pass of their loops asks whether a key is waiting and reads the
+// mouse buttons. The PC answered at once; here a question that finds nothing pending may
+// wait a little (until input, until the next whole second, or for a short repeat interval
+// while a button is held), so a polling loop sleeps instead of spinning while its clock
+// still ticks and a held button still repeats at a steady pace.
+#include <chrono>
+#include <cstdio>
+
+#include "machine.h"
+
+namespace pc {
+
+namespace scan {
+uint8_t of_letter(char letter) {
+  // The PC keyboard's scan codes for A to Z.
+  static constexpr uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return 0;
+  return kLetters[letter - 'A'];
+}
+}  // namespace scan
+
+void push_key(uint16_t bios_word, bool alt) { machine().keys.push_back(KeyEvent{bios_word, alt}); }
+
+int ms_to_next_second() {
+  using namespace std::chrono;
+  const auto now = system_clock::now().time_since_epoch();
+  const auto ms = duration_cast<milliseconds>(now).count() % 1000;
+  return static_cast<int>(1000 - ms);
+}
+
+namespace {
+
+bool button_held(const Machine& m) { return m.mouse.present && m.mouse.buttons != 0; }
+
+}  // namespace
+
+bool key_waiting() {
+  Machine& m = machine();
+  m.held_reads = 0;
+  Backend* b = current_backend();
+  if (!m.keys.empty()) return true;
+  if (b == nullptr) return false;
+  b->present(m);
+  b->poll_input(m);
+  if (!m.keys.empty()) return true;
+  b->wait_input(m, button_held(m) ? REPEAT_MS : ms_to_next_second());
+  return !m.keys.empty();
+}
+
+uint16_t bios_read_key() {
+  Machine& m = machine();
+  Backend* b = current_backend();
+  while (m.keys.empty()) {
+    if (b == nullptr) return 0;
+    b->present(m);
+    b->wait_input(m, 1000);
+  }
+  const KeyEvent key = m.keys.front();
+  m.keys.pop_front();
+  // Alt counts as held for the key it came with, until the next key is read.
+  if (key.alt) m.shift |= SHIFT_ALT;
+  else m.shift &= static_cast<uint8_t>(~SHIFT_ALT);
+  return key.word;
+}
+
+uint8_t bios_shift_state() { return machine().shift; }
+
+void mouse_interrupt(MouseRegs& r) {
+  Machine& m = machine();
+  MouseState& ms = m.mouse;
+  if (r.ax == 0) {
+    if (!ms.present) {
+      r.ax = 0;
+      return;
+    }
+    r.ax = 0xFFFF;
+    r.bx = 2;
+    ms.show_count = -1;
+    ms.min_x = 0;
+    ms.max_x = 639;
+    ms.min_y = 0;
+    ms.max_y = 199;
+    return;
+  }
+  if (!ms.present) return;
+  switch (r.ax) {
+    case 1:
+      if (ms.show_count < 0) ++ms.show_count;
+      break;
+    case 2:
+      --ms.show_count;
+      break;
+    case 3: {
+      Backend* b = current_backend();
+      if (b != nullptr) {
+        // A loop that only watches a held button (waiting for its release) must not spin:
+        // after a few reads in a row with no key test between them, wait for input.
+        if (button_held(m) && ++m.held_reads > 3) {
+          m.held_reads = 0;
+          b->present(m);
+          b->wait_input(m, REPEAT_MS);
+        } else {
+          b->poll_input(m);
+        }
+      }
+      r.bx = ms.buttons;
+      r.cx = static_cast<uint16_t>(ms.x);
+      r.dx = static_cast<uint16_t>(ms.y);
+      break;
+    }
+    case 4: {
+      const int x = static_cast<int16_t>(r.cx), y = static_cast<int16_t>(r.dx);
+      ms.x = x < ms.min_x ? ms.min_x : (x > ms.max_x ? ms.max_x : x);
+      ms.y = y < ms.min_y ? ms.min_y : (y > ms.max_y ? ms.max_y : y);
+      break;
+    }
+    case 7:
+      ms.min_x = static_cast<int16_t>(r.cx);
+      ms.max_x = static_cast<int16_t>(r.dx);
+      break;
+    case 8:
+      ms.min_y = static_cast<int16_t>(r.cx);
+      ms.max_y = static_cast<int16_t>(r.dx);
+      break;
+    case 11:
+      r.cx = static_cast<uint16_t>(ms.motion_x);
+      r.dx = static_cast<uint16_t>(ms.motion_y);
+      ms.motion_x = ms.motion_y = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+std::tm local_time() {
+  Backend* b = current_backend();
+  if (b != nullptr) return b->now();
+  const std::time_t t = std::time(nullptr);
+  std::tm out{};
+  localtime_r(&t, &out);
+  return out;
+}
+
+}  // namespace pc

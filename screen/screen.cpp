@@ -1,0 +1,179 @@
+// Screen primitives on the platform's display model.
+#include "screen.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "platform/pc.h"
+
+ColorScheme colors;
+bool mono_display = false;
+
+namespace {
+Program g_program = Program::tool;
+}
+
+void set_program(Program program) { g_program = program; }
+Program current_program() { return g_program; }
+
+bool detect_mono() {
+  pc::TextInfo info{};
+  pc::con_get_info(info);
+  mono_display = info.video_mode == pc::MODE_BW80 || info.video_mode == pc::MODE_MONO;
+  return mono_display;
+}
+
+void use_mono_colors() {
+  colors.top_bg = 7;
+  colors.top_fg = 0;
+  colors.window_bg = 7;
+  colors.window_fg = 0;
+  colors.shadow_bg = 0;
+  colors.bar_bg = 0;
+  colors.bar_fg = 7;
+  // Pelmora's hot keys stand out in white; DirPick and AskVar keep red, which the
+  // monochrome attribute rule turns into black on grey anyway.
+  colors.hot_key_fg = g_program == Program::pelmora ? 15 : 4;
+}
+
+void capture_start_state(StartState& state) {
+  pc::TextInfo info{};
+  pc::con_get_info(info);
+  state.left = info.win_left;
+  state.top = info.win_top;
+  state.right = info.win_right;
+  state.bottom = info.win_bottom;
+  state.attribute = info.attribute;
+  state.video_mode = info.video_mode;
+  state.cursor_x = static_cast<uint8_t>(info.win_left + info.cur_x - 1);
+  state.cursor_y = static_cast<uint8_t>(info.win_top + info.cur_y - 1);
+}
+
+void restore_start_state(const StartState& state) {
+  text_window(state.left, state.top, state.right, state.bottom);
+  // Setting the mode clears the screen, so only a different mode is set; either way the
+  // window becomes the whole screen and the attribute the normal one.
+  if (video_mode() != state.video_mode) {
+    set_video_mode(state.video_mode);
+  } else {
+    pc::TextInfo info{};
+    pc::con_get_info(info);
+    text_window(1, 1, pc::SCREEN_COLS, pc::SCREEN_LINES);
+    text_attr(info.normal_attr);
+  }
+  text_attr(state.attribute);
+  goto_xy(state.cursor_x, state.cursor_y);
+}
+
+void cursor_normal() {
+  uint16_t shape = 0x0607;
+  if (mono_display) {
+    if (g_program == Program::askvar || video_mode() == pc::MODE_MONO) shape = 0x0B0C;
+  }
+  pc::bios_set_cursor_shape(shape);
+}
+void cursor_hidden() { pc::bios_set_cursor_shape(0x2000); }
+void cursor_insert() { pc::bios_set_cursor_shape(0x0106); }
+void cursor_overtype() { pc::bios_set_cursor_shape(0x0607); }
+
+void set_bg(uint8_t color, uint8_t& attr) {
+  attr = static_cast<uint8_t>((attr & 0x0F) | ((color & 0x0F) << 4));
+}
+
+void set_fg(uint8_t color, uint8_t& attr) {
+  if (!mono_display) {
+    attr = static_cast<uint8_t>((attr & 0xF0) | (color & 0x0F));
+    return;
+  }
+  // A monochrome adapter shows black on a lit background or grey on black, nothing else.
+  const uint8_t fg = (attr & 0x70) != 0 ? 0 : 7;
+  attr = static_cast<uint8_t>((attr & 0xF0) | fg);
+}
+
+void make_attr(uint8_t background, uint8_t foreground, uint8_t& attr) {
+  set_bg(background, attr);
+  set_fg(foreground, attr);
+}
+
+void put_char_attr(uint8_t ch, uint8_t attr, uint16_t count, uint8_t page) {
+  pc::bios_write_char_attr(ch, attr, count, page);
+}
+
+uint16_t read_key() {
+  const uint16_t bios = pc::bios_read_key();
+  // The BIOS gives ASCII low and scan high; the kit's key word is the other way round.
+  return static_cast<uint16_t>((bios >> 8) | (bios << 8));
+}
+
+bool alt_key_down() { return (pc::bios_shift_state() & pc::SHIFT_ALT) != 0; }
+
+void put_text_at(int col, int line, const char* text, int length, uint8_t attr, uint8_t page) {
+  for (int i = 0; i < length; ++i) {
+    goto_xy(col + i, line);
+    put_char_attr(static_cast<uint8_t>(text[i]), attr, 1, page);
+  }
+}
+
+void save_screen(void* buffer) { pc::con_copy_out(1, 1, pc::SCREEN_COLS, pc::SCREEN_LINES, buffer); }
+
+void restore_screen(const void* buffer) {
+  pc::con_copy_in(1, 1, pc::SCREEN_COLS, pc::SCREEN_LINES, buffer);
+}
+
+// ---- console layer ----------------------------------------------------------------------
+
+void text_window(int left, int top, int right, int bottom) { pc::con_set_window(left, top, right, bottom); }
+void clear_window() { pc::con_clear_window(); }
+void text_color(int color) { pc::con_set_text_color(color); }
+void text_background(int color) { pc::con_set_text_background(color); }
+void text_attr(uint8_t attr) { pc::con_set_text_attr(attr); }
+
+void get_console_info(ConsoleInfo& out) {
+  pc::TextInfo info{};
+  pc::con_get_info(info);
+  out.win_left = info.win_left;
+  out.win_top = info.win_top;
+  out.win_right = info.win_right;
+  out.win_bottom = info.win_bottom;
+  out.attribute = info.attribute;
+  out.video_mode = info.video_mode;
+  out.cur_x = info.cur_x;
+  out.cur_y = info.cur_y;
+}
+
+int video_mode() {
+  pc::TextInfo info{};
+  pc::con_get_info(info);
+  return info.video_mode;
+}
+
+void set_video_mode(int mode) { pc::con_set_mode(mode); }
+void goto_xy(int col, int line) { pc::con_goto(col, line); }
+int where_x() { return pc::con_where_x(); }
+int where_y() { return pc::con_where_y(); }
+void console_write(const char* text, std::size_t length) { pc::con_write(text, length); }
+
+int console_printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (n > 0) {
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, copy);
+    pc::con_write(text.data(), static_cast<std::size_t>(n));
+  }
+  va_end(copy);
+  return n;
+}
+
+bool copy_screen_rect(int left, int top, int right, int bottom, void* dest) {
+  return pc::con_copy_out(left, top, right, bottom, dest);
+}
+
+bool paste_screen_rect(int left, int top, int right, int bottom, const void* src) {
+  return pc::con_copy_in(left, top, right, bottom, src);
+}

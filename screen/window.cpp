@@ -1,0 +1,59 @@
+// Shadowed, cleared, double-framed boxes.
+#include "window.h"
+
+#include <array>
+
+#include "screen.h"
+
+namespace {
+constexpr uint8_t kSingle[6] = {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9};
+constexpr uint8_t kDouble[6] = {0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC};
+
+void put_at(int col, int line, uint8_t ch, uint8_t attr) {
+  goto_xy(col, line);
+  put_char_attr(ch, attr, 1, 0);
+}
+}  // namespace
+
+void open_window(int left, int top, int right, int bottom, int8_t keep) {
+  if (keep != 0) {
+    text_window(left + 2, top + 1, right - 2, bottom - 1);
+    return;
+  }
+  // The shadow: the box's rectangle moved two columns right and one line down takes the
+  // shadow colours; the box itself then covers all of it but the two bands.
+  if (right + 2 <= 80 && bottom + 1 <= 25 && left + 2 <= right + 2 && top + 1 <= bottom + 1) {
+    std::array<uint8_t, SHADOW_BUFFER_BYTES> shadow{};
+    const int cells = (right - left + 1) * (bottom - top + 1);
+    if (cells * 2 <= SHADOW_BUFFER_BYTES &&
+        copy_screen_rect(left + 2, top + 1, right + 2, bottom + 1, shadow.data())) {
+      uint8_t attr = 0;
+      make_attr(colors.shadow_bg, colors.shadow_fg, attr);
+      for (int i = 0; i < cells; ++i) shadow[static_cast<std::size_t>(2 * i + 1)] = attr;
+      paste_screen_rect(left + 2, top + 1, right + 2, bottom + 1, shadow.data());
+    }
+  }
+  text_background(colors.window_bg);
+  text_color(colors.window_fg);
+  uint8_t frame_attr = 0;
+  make_attr(colors.window_bg, colors.window_fg, frame_attr);
+  text_window(left, top, right, bottom);
+  clear_window();
+  text_window(left + 2, top + 1, right - 2, bottom - 1);
+  draw_frame(1, 1, right - left - 3, bottom - top - 1, true, frame_attr);
+}
+
+void draw_frame(int left, int top, int right, int bottom, bool double_frame, uint8_t attr) {
+  const uint8_t* p = double_frame ? kDouble : kSingle;
+  const int right_corner = right > left ? right : left + 1;
+  put_at(left, top, p[0], attr);
+  for (int col = left + 1; col <= right - 1; ++col) put_at(col, top, p[1], attr);
+  put_at(right_corner, top, p[2], attr);
+  for (int line = top + 1; line <= bottom - 1; ++line) {
+    put_at(left, line, p[3], attr);
+    put_at(right, line, p[3], attr);
+  }
+  put_at(left, bottom, p[4], attr);
+  for (int col = left + 1; col <= right - 1; ++col) put_at(col, bottom, p[1], attr);
+  put_at(right_corner, bottom, p[5], attr);
+}

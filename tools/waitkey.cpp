@@ -1,0 +1,38 @@
+// WaitKey: writes a prompt and waits for a key or, with a mouse, a button.
+//
+//   waitkey [prompt]
+//
+// The prompt goes to standard output without a newline, so whatever the script writes
+// next continues on that line. The exit code is what the program always ended with: with
+// a mouse 1 when a button ended the wait and 0 for a key; without one the key's
+// character code (0 for a function or cursor key).
+#include <cstdio>
+
+#include "screen/dos.h"
+#include "screen/mouse.h"
+#include "screen/screen.h"
+
+int main(int argc, char** argv) {
+  if (!open_display()) return 1;
+  mouse_present = reset_mouse();
+  if (argc > 1) std::printf("%s ", argv[1]);
+  else if (mouse_present) std::printf("Press mouse button or key to continue...");
+  else std::printf("Press key to continue...");
+  std::fflush(stdout);
+
+  // Both tests run in every pass, the key first; a key already typed or a button
+  // already held ends the wait at once.
+  int code = 0;
+  for (bool ended = false; !ended;) {
+    if (key_waiting()) {
+      const uint16_t key = read_key();
+      code = mouse_present ? 0 : key >> 8;
+      ended = true;
+    }
+    if (mouse_present && (left_button_down() || right_button_down())) {
+      code = 1;
+      ended = true;
+    }
+  }
+  exit_program(code);
+}
