@@ -121,8 +121,9 @@ int read_menu_file(const char* file_arg, Menu& menu);
 // The lines of a menu file already opened; read_menu_file's work after the open.
 int read_menu_lines(TextFile& file, Menu& menu);
 // args are the program arguments without the program name: column, line, title, items,
-// then switches. Needs at least four.
-void read_command_line_menu(int count, const char* const* args, Menu& menu);
+// then switches. Needs at least four. READ_DEFINITION_ERROR after a message when there are
+// more items than MAX_ITEMS.
+int read_command_line_menu(int count, const char* const* args, Menu& menu);
 // Writes a file error message at the console cursor (the display is opened for it); on
 // standard error when there is no display at all.
 void show_file_error(const char* message);
@@ -160,6 +161,19 @@ bool expand_env_refs(char* field, std::size_t size);
 // The title's own expansion: only "%" is escaped and the backquote stays. Writes the
 // result into title (code page 437, cut to the field). False after a "Missing %" message.
 bool expand_title(const char* raw, char (&title)[TITLE_SIZE]);
+
+// Copies screen text into a field, cut to the field.
+void copy_cells(char* field, std::size_t size, const char* text);
+// Copies a name as the user wrote it, cut to the field without splitting a UTF-8 character.
+void copy_name(char* field, std::size_t size, const char* text);
+template <std::size_t N>
+void copy_cells(char (&field)[N], const char* text) {
+  copy_cells(field, N, text);
+}
+template <std::size_t N>
+void copy_name(char (&field)[N], const char* text) {
+  copy_name(field, N, text);
+}
 
 // ---- Directives and switches
 

@@ -1,0 +1,64 @@
+// Pelmora: shows a framed pop-up menu and returns the choice as its exit code.
+//
+// The menu is read before the display is opened: the usage text and the definition
+// errors go to standard output and must work in a pipe, where there is no display, and
+// nothing is drawn before the selection loop anyway. The console state is captured and
+// the mouse reset only once the menu is known to be shown.
+#include <cstdio>
+
+#include "menu/menu.h"
+#include "screen/dos.h"
+#include "screen/mouse.h"
+#include "screen/screen.h"
+
+namespace {
+
+// Without a display Pelmora cannot ask; 255 is the code no item gives by default, so a
+// script does not take it for a choice.
+constexpr int NO_DISPLAY_CODE = 255;
+
+int end_without_menu() {
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  set_program(Program::pelmora);
+  const int count = argc - 1;
+  const char* const* args = argv + 1;
+
+  Menu menu;
+  init_menu(menu);
+
+  if (count >= 1 && args[0][0] == '@') {
+    if (count >= 2) {
+      // Switches are in force before the file's directives are read.
+      SwitchList switches;
+      if (collect_switches(count, args, switches)) apply_switches(menu, switches);
+    }
+    const int status = read_menu_file(args[0], menu);
+    if (status == READ_CANNOT_OPEN) exit_program(0);  // the message may have opened the display
+    if (status != READ_OK) return end_without_menu();
+  } else if (count >= 4) {
+    // Four arguments are a menu of one item.
+    if (read_command_line_menu(count, args, menu) != READ_OK) return end_without_menu();
+  } else {
+    print_menu_usage();
+    return end_without_menu();
+  }
+
+  std::fflush(stdout);
+  if (!open_display()) return NO_DISPLAY_CODE;
+  const bool mono = detect_mono();
+  StartState start;
+  capture_start_state(start);
+  if (mono) use_mono_colors();
+  mouse_present = reset_mouse();
+
+  const int code = run_menu(menu);
+  restore_start_state(menu, start);
+  cursor_normal();
+  exit_program(code);
+}
