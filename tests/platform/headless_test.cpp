@@ -1,0 +1,104 @@
+// WaitKey and HasMouse under the headless display, and the headless display's own
+// contract: key script, photographs, start screen, the exhausted script.
+#include <gtest/gtest.h>
+
+#include "photo.h"
+#include "program_run.h"
+
+using namespace testing_support;
+
+namespace {
+
+TEST(WaitKey, PromptsWithoutNewline) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string mouse;
+    std::string keys;
+    std::string out;
+    int code;
+  } cases[] = {
+      {{}, "1", "a", "Press mouse button or key to continue...", 0},
+      {{}, "0", "a", "Press key to continue...", 'a'},
+      {{}, "0", "F1", "Press key to continue...", 0},  // no character code
+      {{"Go on"}, "1", "Enter", "Go on ", 0},
+      {{"First", "second", "third"}, "0", "x", "First ", 'x'},
+      {{}, "1", "click:10,5", "Press mouse button or key to continue...", 1},
+      {{}, "1", "rclick:80,25", "Press mouse button or key to continue...", 1},
+  };
+  for (const auto& c : cases) {
+    auto env = headless_env(c.keys);
+    env.emplace_back("PELMORA_MOUSE", c.mouse);
+    const auto r = run_program(bin_path("waitkey"), c.args, env);
+    EXPECT_EQ(r.out, c.out) << c.keys;
+    EXPECT_EQ(r.exit_code, c.code) << c.keys;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(WaitKey, OneKeyPerRunAndMouseIgnoredWithoutDriver) {
+  // Without a mouse a click is no key: the script runs out and the run ends with 255.
+  auto env = headless_env("click:10,5");
+  env.emplace_back("PELMORA_MOUSE", "0");
+  auto r = run_program(bin_path("waitkey"), {}, env);
+  EXPECT_EQ(r.exit_code, 255);
+  EXPECT_EQ(r.err, "input script exhausted\n");
+  // Typed-ahead keys: the first ends the wait, the rest stay unread.
+  r = run_program(bin_path("waitkey"), {}, headless_env("\"xyz\""));
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(HasMouse, AnswersThroughItsExitCode) {
+  auto env = headless_env("");
+  EXPECT_EQ(run_program(bin_path("hasmouse"), {"ignored"}, env).exit_code, 1);
+  env.emplace_back("PELMORA_MOUSE", "0");
+  const auto r = run_program(bin_path("hasmouse"), {}, env);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out + r.err, "");
+  // No terminal and no headless display: no mouse, and nothing said.
+  const auto none = run_program(bin_path("hasmouse"), {}, {{"PELMORA_DISPLAY", ""}});
+  EXPECT_EQ(none.exit_code, 0);
+  EXPECT_EQ(none.out + none.err, "");
+}
+
+TEST(Headless, PhotographsAndStartScreen) {
+  const std::string dir = make_temp_dir();
+  // A start screen with a mark in the corner and one at line 25.
+  std::string image(4096, '\0');
+  for (int i = 0; i < 2000; ++i) {
+    image[2 * i] = ' ';
+    image[2 * i + 1] = 0x07;
+  }
+  image[0] = 'Q';
+  image[1] = 0x1E;
+  image[2 * (24 * 80 + 79)] = 'Z';
+  write_file(dir + "/start.scr", image);
+  auto env = headless_env("shot a", dir + "/p");
+  env.emplace_back("PELMORA_SCREEN_IN", dir + "/start.scr");
+  env.emplace_back("PELMORA_MOUSE", "0");
+  const auto r = run_program(bin_path("waitkey"), {"Go"}, env);
+  EXPECT_EQ(r.exit_code, 'a');
+  Photo shot, end;
+  ASSERT_TRUE(shot.load(dir + "/p-1.scr"));
+  ASSERT_TRUE(end.load(dir + "/p-end.scr"));
+  EXPECT_EQ(shot.ch(1, 1), 'Q');
+  EXPECT_EQ(shot.attr(1, 1), 0x1E);
+  EXPECT_EQ(shot.ch(80, 25), 'Z');
+  EXPECT_EQ(shot.bytes[4000], 0);  // filler
+  EXPECT_EQ(read_file(dir + "/p-end.scr").size(), 4096u);
+}
+
+TEST(Headless, UnknownTokenIsAnError) {
+  const auto r = run_program(bin_path("waitkey"), {}, headless_env("Enter Bogus"));
+  EXPECT_EQ(r.exit_code, 255);
+  EXPECT_NE(r.err.find("Bogus"), std::string::npos);
+}
+
+TEST(Display, NoDisplayIsAClearError) {
+  // A program test runs without a controlling terminal.
+  const auto r = run_program(bin_path("waitkey"), {}, {{"PELMORA_DISPLAY", ""}});
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.err, "");
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);  // one line
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The screen library on the display model: attributes, text at a position, windows,
+// frames and shadows, the console layer, the mouse binding.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "platform/machine.h"
+#include "screen/dos.h"
+#include "screen/mouse.h"
+#include "screen/screen.h"
+#include "screen/window.h"
+
+namespace {
+
+uint8_t ch_at(int col, int line) { return pc::machine().cells[(line - 1) * 80 + col - 1].ch; }
+uint8_t attr_at(int col, int line) { return pc::machine().cells[(line - 1) * 80 + col - 1].attr; }
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mono_display = false;
+    colors = ColorScheme{};
+    set_program(Program::pelmora);
+    set_video_mode(3);  // whole screen, blanks in 0x07
+    pc::machine().mouse = pc::MouseState{};
+  }
+};
+
+TEST_F(ScreenTest, AttributesOnColourAndMonochromeDisplays) {
+  struct Case {
+    bool mono;
+    uint8_t bg, fg, before, expected;
+  } cases[] = {
+      {false, 3, 0, 0xFF, 0x30}, {false, 7, 0, 0x5A, 0x70}, {false, 1, 14, 0x00, 0x1E},
+      {true, 1, 14, 0x00, 0x10}, {true, 0, 8, 0xFF, 0x07}, {true, 7, 15, 0x00, 0x70},
+  };
+  for (const auto& c : cases) {
+    mono_display = c.mono;
+    uint8_t attr = c.before;
+    make_attr(c.bg, c.fg, attr);
+    EXPECT_EQ(attr, c.expected) << "bg " << int(c.bg) << " fg " << int(c.fg) << " mono " << c.mono;
+  }
+}
+
+TEST_F(ScreenTest, MonoColoursDependOnTheProgram) {
+  use_mono_colors();
+  EXPECT_EQ(colors.hot_key_fg, 15);
+  EXPECT_EQ(colors.bar_bg, 0);
+  EXPECT_EQ(colors.bar_fg, 7);
+  EXPECT_EQ(colors.shadow_fg, 8);  // unchanged
+  colors = ColorScheme{};
+  set_program(Program::dirpick);
+  use_mono_colors();
+  EXPECT_EQ(colors.hot_key_fg, 4);
+}
+
+TEST_F(ScreenTest, CursorShapes) {
+  cursor_hidden();
+  EXPECT_EQ(pc::bios_cursor_shape(), 0x2000);
+  cursor_normal();
+  EXPECT_EQ(pc::bios_cursor_shape(), 0x0607);
+  mono_display = true;
+  set_video_mode(7);
+  cursor_normal();
+  EXPECT_EQ(pc::bios_cursor_shape(), 0x0B0C);
+  set_video_mode(2);
+  cursor_normal();
+  EXPECT_EQ(pc::bios_cursor_shape(), 0x0607);
+  set_program(Program::askvar);
+  cursor_normal();
+  EXPECT_EQ(pc::bios_cursor_shape(), 0x0B0C);
+  cursor_insert();
+  EXPECT_EQ(pc::bios_cursor_shape(), 0x0106);
+}
+
+TEST_F(ScreenTest, PutTextAtStopsOnTheWindowEdge) {
+  text_window(10, 5, 20, 8);  // 11 columns wide
+  put_text_at(9, 1, "abcdef", 6, 0x1E, 0);
+  // Columns 9 to 11 of the window are screen columns 18 to 20; "d", "e", "f" fall
+  // outside, the cursor stays on the last cell reached and "f" is left there.
+  EXPECT_EQ(ch_at(18, 5), 'a');
+  EXPECT_EQ(ch_at(19, 5), 'b');
+  EXPECT_EQ(ch_at(20, 5), 'f');
+  EXPECT_EQ(ch_at(21, 5), ' ');
+  EXPECT_EQ(attr_at(20, 5), 0x1E);
+  const int x = where_x(), y = where_y();
+  put_text_at(2, 2, "zz", 0, 0x1E, 0);  // length 0: nothing written, cursor stays
+  EXPECT_EQ(where_x(), x);
+  EXPECT_EQ(where_y(), y);
+  EXPECT_EQ(ch_at(11, 6), ' ');
+}
+
+TEST_F(ScreenTest, PutCharAttrDoesNotMoveTheCursor) {
+  goto_xy(80, 25);
+  put_char_attr('X', 0x70, 1, 0);
+  EXPECT_EQ(ch_at(80, 25), 'X');
+  EXPECT_EQ(where_x(), 80);
+  EXPECT_EQ(where_y(), 25);
+  EXPECT_EQ(ch_at(1, 1), ' ');  // no scroll
+}
+
+TEST_F(ScreenTest, OpenWindowGeometryAndShadow) {
+  // Text that the shadow will darken.
+  goto_xy(41, 6);
+  put_char_attr('S', 0x0F, 1, 0);
+  goto_xy(12, 13);
+  put_char_attr('T', 0x0F, 1, 0);
+  open_window(10, 5, 40, 12);
+  ConsoleInfo info{};
+  get_console_info(info);
+  EXPECT_EQ(info.win_left, 12);
+  EXPECT_EQ(info.win_top, 6);
+  EXPECT_EQ(info.win_right, 38);
+  EXPECT_EQ(info.win_bottom, 11);
+  EXPECT_EQ(info.attribute, 0x70);
+  EXPECT_EQ(ch_at(12, 6), 0xC9);
+  EXPECT_EQ(ch_at(38, 6), 0xBB);
+  EXPECT_EQ(ch_at(12, 11), 0xC8);
+  EXPECT_EQ(ch_at(38, 11), 0xBC);
+  EXPECT_EQ(ch_at(13, 6), 0xCD);
+  EXPECT_EQ(ch_at(12, 7), 0xBA);
+  EXPECT_EQ(ch_at(10, 5), ' ');
+  EXPECT_EQ(attr_at(10, 5), 0x70);
+  EXPECT_EQ(attr_at(40, 12), 0x70);
+  // Shadow bands: columns 41-42 of lines 6-13, line 13 from column 12 to 42.
+  for (int line = 6; line <= 13; ++line) {
+    EXPECT_EQ(attr_at(41, line), 0x08) << line;
+    EXPECT_EQ(attr_at(42, line), 0x08) << line;
+  }
+  for (int col = 12; col <= 42; ++col) EXPECT_EQ(attr_at(col, 13), 0x08) << col;
+  EXPECT_EQ(attr_at(11, 13), 0x07);
+  EXPECT_EQ(attr_at(43, 6), 0x07);
+  EXPECT_EQ(attr_at(41, 5), 0x07);
+  EXPECT_EQ(ch_at(41, 6), 'S');  // still readable, in the shadow colours
+  EXPECT_EQ(ch_at(12, 13), 'T');
+}
+
+TEST_F(ScreenTest, NoShadowAtTheScreenEdgeAndKeepDrawsNothing) {
+  open_window(50, 20, 79, 25);
+  EXPECT_EQ(ch_at(52, 21), 0xC9);
+  for (int line = 1; line <= 25; ++line) EXPECT_NE(attr_at(80, line), 0x08);
+  std::array<uint8_t, 4000> before{};
+  save_screen(before.data());
+  open_window(5, 5, 30, 10, 1);
+  std::array<uint8_t, 4000> after{};
+  save_screen(after.data());
+  EXPECT_EQ(before, after);
+  ConsoleInfo info{};
+  get_console_info(info);
+  EXPECT_EQ(info.win_left, 7);
+  EXPECT_EQ(info.win_bottom, 9);
+}
+
+TEST_F(ScreenTest, DrawFrameNarrowCorners) {
+  draw_frame(3, 3, 3, 5, false, 0x07);  // right not greater than left
+  EXPECT_EQ(ch_at(3, 3), 0xDA);
+  EXPECT_EQ(ch_at(4, 3), 0xBF);
+  EXPECT_EQ(ch_at(3, 5), 0xC0);
+  EXPECT_EQ(ch_at(4, 5), 0xD9);
+}
+
+TEST_F(ScreenTest, ConsoleOutputWrapsAndScrollsInsideTheWindow) {
+  text_window(1, 1, 80, 25);
+  goto_xy(1, 2);
+  put_char_attr('K', 0x07, 1, 0);  // outside the small window: must survive
+  text_window(5, 3, 9, 4);         // 5 x 2
+  text_attr(0x1F);
+  console_printf("abcdefgh\n\rXY");
+  // "abcde" fills line 3, "fgh" wraps to line 4, "\n" scrolls the window up.
+  EXPECT_EQ(ch_at(5, 3), 'f');
+  EXPECT_EQ(ch_at(5, 4), 'X');
+  EXPECT_EQ(ch_at(6, 4), 'Y');
+  EXPECT_EQ(attr_at(7, 4), 0x1F);
+  EXPECT_EQ(ch_at(1, 2), 'K');
+  goto_xy(6, 1);  // outside the window: ignored
+  EXPECT_EQ(where_x(), 3);
+  EXPECT_EQ(where_y(), 2);
+}
+
+TEST_F(ScreenTest, SaveRestoreAndStartState) {
+  goto_xy(7, 9);
+  text_attr(0x1E);
+  StartState start{};
+  capture_start_state(start);
+  EXPECT_EQ(start.cursor_x, 7);
+  EXPECT_EQ(start.cursor_y, 9);
+  std::array<uint8_t, 4000> saved{};
+  save_screen(saved.data());
+  open_window(10, 5, 40, 12);
+  restore_start_state(start);  // same mode: the screen is not cleared
+  EXPECT_EQ(ch_at(12, 6), 0xC9);
+  ConsoleInfo info{};
+  get_console_info(info);
+  EXPECT_EQ(info.win_left, 1);
+  EXPECT_EQ(info.win_right, 80);
+  EXPECT_EQ(info.attribute, 0x1E);
+  EXPECT_EQ(where_x(), 7);
+  EXPECT_EQ(where_y(), 9);
+  restore_screen(saved.data());
+  EXPECT_EQ(ch_at(12, 6), ' ');
+}
+
+TEST_F(ScreenTest, ReadKeySwapsTheBiosWord) {
+  pc::push_key(0x1E61);  // "a"
+  pc::push_key(0x4800);  // Up
+  pc::push_key(0x2D00, true);  // Alt-X
+  EXPECT_EQ(read_key(), 0x611E);
+  EXPECT_FALSE(alt_key_down());
+  EXPECT_EQ(read_key(), 0x0048);
+  EXPECT_EQ(read_key(), 0x002D);
+  EXPECT_TRUE(alt_key_down());
+}
+
+TEST_F(ScreenTest, MouseBinding) {
+  EXPECT_FALSE(reset_mouse());  // no driver: every other call leaves the values alone
+  pc::machine().mouse.present = true;
+  EXPECT_TRUE(reset_mouse());
+  struct Case {
+    int x, y, col, line;
+  } cells[] = {{639, 199, 80, 25}, {0, 0, 1, 1}, {7, 8, 1, 2}};
+  for (const auto& c : cells) {
+    pc::machine().mouse.x = c.x;
+    pc::machine().mouse.y = c.y;
+    int col = 0, line = 0;
+    read_mouse_cell(col, line);
+    EXPECT_EQ(col, c.col);
+    EXPECT_EQ(line, c.line);
+  }
+  pc::machine().mouse.buttons = 3;
+  EXPECT_TRUE(left_button_down());
+  EXPECT_TRUE(right_button_down());
+  pc::machine().mouse.buttons = 0;
+  show_mouse(1);
+  EXPECT_EQ(pc::machine().mouse.show_count, 0);
+  show_mouse(2);
+  show_mouse(0);
+  EXPECT_EQ(pc::machine().mouse.show_count, -2);
+  uint16_t m1 = 0xFFFF, m2 = 1, m3 = 2, m4 = 3, m5 = 4;  // negative function: no call
+  EXPECT_EQ(call_mouse_driver(m1, m2, m3, m4, m5), 3);
+  EXPECT_EQ(m1, 0xFFFF);
+  uint16_t x = 100, y = 50;
+  set_mouse_position(x, y);
+  uint16_t h = 0, v = 0;
+  read_mouse_motion(h, v);
+  EXPECT_EQ(pc::machine().mouse.x, 100);
+}
+
+TEST(RuntimeTest, LongConversionNarrowedTo16Bits) {
+  struct Case {
+    const char* text;
+    int expected;
+  } cases[] = {{"  42", 42}, {"-7x", -7}, {"+3", 3}, {"abc", 0}, {"", 0},
+               {"32767", 32767}, {"32768", -32768}, {"65537", 1}, {"300", 300}, {"- 5", 0}};
+  for (const auto& c : cases) EXPECT_EQ(to_int16(c.text), c.expected) << c.text;
+}
+
+TEST(TextTest, Utf8AndCodePage437) {
+  EXPECT_EQ(to_screen_text("Caf\xC3\xA9"), "Caf\x82");
+  EXPECT_EQ(to_screen_text("\xE2\x95\x90"), "\xCD");      // double horizontal line
+  EXPECT_EQ(to_screen_text("\xE2\x82\xAC"), "?");         // no euro sign in the code page
+  EXPECT_EQ(to_screen_text("a\x82z"), "a\x82z");          // not UTF-8: taken as it stands
+  EXPECT_EQ(from_screen_text("Caf\x82"), "Caf\xC3\xA9");
+}
+
+}  // namespace
