@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A menu-driven tour of the kit: each choice runs one of the batch tools.
+#   examples/demo.sh [BIN_DIR]      (default: build/bin beside this folder)
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+bin=${1:-$here/../build/bin}
+export PATH="$bin:$PATH"
+
+pause() { echo; waitkey; echo; }
+
+while :; do
+  pelmora "@$here/demo.mnu"
+  choice=$?
+  case $choice in
+    1)
+      if rowcount "$0" 40; then echo "$0 has at most 40 lines."
+      else echo "$0 has more than 40 lines."; fi
+      pause ;;
+    2)
+      printf 'Line 3 of demo.mnu: '
+      takerow 3 "$here/demo.mnu" N
+      pause ;;
+    3)
+      echo 'Sale: 50% off <today> | tomorrow' | tickquote
+      pause ;;
+    4)
+      addtext REM "$here/demo.mnu" I | head -5
+      pause ;;
+    5)
+      waitkey "This is WaitKey's own prompt; press a key:"
+      echo ;;
+    6)
+      if hasmouse; then echo "A mouse answers: click the menus."
+      else echo "No mouse: the keyboard does everything."; fi
+      pause ;;
+    0|99|200) echo "Bye."; exit 0 ;;
+    *) echo "Pelmora returned $choice."; exit 1 ;;
+  esac
+done
