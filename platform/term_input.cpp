@@ -1,0 +1,405 @@
+// The terminal's input bytes turned into PC key words and mouse events.
+//
+// Escape sequences are parsed by their shape first (CSI: ESC [ parameters final byte;
+// SS3: ESC O final byte), so a sequence is always consumed whole, known or not. Then the
+// modifier parameters are dropped (Ctrl-Up is Up to a PC program that knows no Ctrl-Up)
+// and the result is looked up in the table below.
+#include "term_input.h"
+
+#include <cstdlib>
+
+#include "pc.h"
+
+namespace pc::term {
+namespace {
+
+constexpr uint8_t ESC = 0x1B;
+
+constexpr uint16_t ext(uint8_t scan_code) { return static_cast<uint16_t>(scan_code << 8); }
+
+// Keys that send an escape sequence, in the form left once modifiers are dropped.
+constexpr KeySequence kSequences[] = {
+    {"\x1b[A", ext(scan::UP), "xterm, vt100, linux console, rxvt (cursor keys, normal mode)"},
+    {"\x1b[B", ext(scan::DOWN), "xterm, vt100, linux console, rxvt"},
+    {"\x1b[C", ext(scan::RIGHT), "xterm, vt100, linux console, rxvt"},
+    {"\x1b[D", ext(scan::LEFT), "xterm, vt100, linux console, rxvt"},
+    {"\x1bOA", ext(scan::UP), "xterm, vt100 (cursor keys, application mode)"},
+    {"\x1bOB", ext(scan::DOWN), "xterm, vt100 (application mode)"},
+    {"\x1bOC", ext(scan::RIGHT), "xterm, vt100 (application mode)"},
+    {"\x1bOD", ext(scan::LEFT), "xterm, vt100 (application mode)"},
+    {"\x1b[a", ext(scan::UP), "rxvt (Shift)"},
+    {"\x1b[b", ext(scan::DOWN), "rxvt (Shift)"},
+    {"\x1b[c", ext(scan::RIGHT), "rxvt (Shift)"},
+    {"\x1b[d", ext(scan::LEFT), "rxvt (Shift)"},
+    {"\x1bOa", ext(scan::UP), "rxvt (Ctrl)"},
+    {"\x1bOb", ext(scan::DOWN), "rxvt (Ctrl)"},
+    {"\x1bOc", ext(scan::RIGHT), "rxvt (Ctrl)"},
+    {"\x1bOd", ext(scan::LEFT), "rxvt (Ctrl)"},
+    {"\x1b[H", ext(scan::HOME), "xterm, vte, kitty, alacritty"},
+    {"\x1bOH", ext(scan::HOME), "xterm (application mode)"},
+    {"\x1b[1~", ext(scan::HOME), "linux console, tmux, screen, vt220 (Find)"},
+    {"\x1b[7~", ext(scan::HOME), "rxvt"},
+    {"\x1b[F", ext(scan::END), "xterm, vte, kitty, alacritty"},
+    {"\x1bOF", ext(scan::END), "xterm (application mode)"},
+    {"\x1b[4~", ext(scan::END), "linux console, tmux, screen, vt220 (Select)"},
+    {"\x1b[8~", ext(scan::END), "rxvt"},
+    {"\x1b[2~", ext(scan::INS), "xterm, vt220, linux console, rxvt"},
+    {"\x1b[3~", ext(scan::DEL), "xterm, vt220, linux console, rxvt"},
+    {"\x1b[5~", ext(scan::PGUP), "xterm, vt220, linux console, rxvt"},
+    {"\x1b[6~", ext(scan::PGDN), "xterm, vt220, linux console, rxvt"},
+    {"\x1bOP", ext(scan::F1), "xterm, vt100 (PF1), tmux"},
+    {"\x1bOQ", ext(scan::F2), "xterm, vt100 (PF2), tmux"},
+    {"\x1bOR", ext(scan::F3), "xterm, vt100 (PF3), tmux"},
+    {"\x1bOS", ext(scan::F4), "xterm, vt100 (PF4), tmux"},
+    {"\x1b[11~", ext(scan::F1), "vt220, rxvt, old xterm"},
+    {"\x1b[12~", ext(scan::F2), "vt220, rxvt, old xterm"},
+    {"\x1b[13~", ext(scan::F3), "vt220, rxvt, old xterm"},
+    {"\x1b[14~", ext(scan::F4), "vt220, rxvt, old xterm"},
+    {"\x1b[[A", ext(scan::F1), "linux console"},
+    {"\x1b[[B", ext(scan::F2), "linux console"},
+    {"\x1b[[C", ext(scan::F3), "linux console"},
+    {"\x1b[[D", ext(scan::F4), "linux console"},
+    {"\x1b[[E", ext(scan::F5), "linux console"},
+    {"\x1b[15~", ext(scan::F5), "xterm, vt220, rxvt"},
+    {"\x1b[17~", ext(scan::F6), "xterm, vt220, linux console, rxvt"},
+    {"\x1b[18~", ext(scan::F7), "xterm, vt220, linux console, rxvt"},
+    {"\x1b[19~", ext(scan::F8), "xterm, vt220, linux console, rxvt"},
+    {"\x1b[20~", ext(scan::F9), "xterm, vt220, linux console, rxvt"},
+    {"\x1b[21~", ext(scan::F10), "xterm, vt220, linux console, rxvt"},
+    {"\x1b[23~", 0x8500, "xterm, vt220, rxvt (F11, the enhanced keyboard's code)"},
+    {"\x1b[24~", 0x8600, "xterm, vt220, rxvt (F12, the enhanced keyboard's code)"},
+    {"\x1b[Z", 0x0F00, "xterm, vte, linux console (Shift-Tab, back-tab)"},
+    {"\x1bOM", 0x1C0D, "xterm, vt100 (keypad Enter, application keypad)"},
+    {"\x1bOj", 0x372A, "xterm, vt100 (keypad *, application keypad)"},
+    {"\x1bOk", 0x4E2B, "xterm, vt100 (keypad +)"},
+    {"\x1bOl", 0x332C, "vt100 (keypad ,)"},
+    {"\x1bOm", 0x4A2D, "xterm, vt100 (keypad -)"},
+    {"\x1bOn", 0x532E, "xterm, vt100 (keypad .)"},
+    {"\x1bOo", 0x352F, "xterm, vt100 (keypad /)"},
+    {"\x1bOp", 0x5230, "xterm, vt100 (keypad 0)"},
+    {"\x1bOq", 0x4F31, "xterm, vt100 (keypad 1)"},
+    {"\x1bOr", 0x5032, "xterm, vt100 (keypad 2)"},
+    {"\x1bOs", 0x5133, "xterm, vt100 (keypad 3)"},
+    {"\x1bOt", 0x4B34, "xterm, vt100 (keypad 4)"},
+    {"\x1bOu", 0x4C35, "xterm, vt100 (keypad 5)"},
+    {"\x1bOv", 0x4D36, "xterm, vt100 (keypad 6)"},
+    {"\x1bOw", 0x4737, "xterm, vt100 (keypad 7)"},
+    {"\x1bOx", 0x4838, "xterm, vt100 (keypad 8)"},
+    {"\x1bOy", 0x4939, "xterm, vt100 (keypad 9)"},
+};
+
+// The US keyboard's scan codes for the printable ASCII characters (a shifted character
+// shares its key's code).
+constexpr uint8_t kPrintableScan[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //  !"#$%&'
+    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ()*+,-./
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 01234567
+    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 89:;<=>?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ABCDEFG
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // HIJKLMNO
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // PQRSTUVW
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // XYZ[\]^_
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // `abcdefg
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // hijklmno
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // pqrstuvw
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
+};
+
+bool is_letter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+// Parameters of a CSI sequence, "" standing for a default.
+struct Params {
+  int value[8] = {};
+  int count = 0;
+};
+
+Params split_params(std::string_view text) {
+  Params p;
+  if (text.empty()) return p;
+  p.count = 1;
+  for (char c : text) {
+    if (c == ';' || c == ':') {
+      if (p.count == 8) break;
+      ++p.count;
+    } else if (c >= '0' && c <= '9') {
+      int& v = p.value[p.count - 1];
+      if (v < 100000) v = v * 10 + (c - '0');
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+const KeySequence* key_sequences(std::size_t& count) {
+  count = sizeof kSequences / sizeof kSequences[0];
+  return kSequences;
+}
+
+uint16_t word_of_byte(uint8_t b) {
+  switch (b) {
+    case 0x00: return 0x0300;  // Ctrl-@
+    case 0x08:
+    case 0x7F: return 0x0E08;  // Backspace: terminals send either
+    case 0x09: return 0x0F09;
+    case 0x0A:                 // Enter typed before raw mode, turned into LF by the tty
+    case 0x0D: return 0x1C0D;
+    case 0x1B: return 0x011B;
+    case 0x1C: return 0x2B1C;
+    case 0x1D: return 0x1B1D;
+    case 0x1E: return 0x071E;
+    case 0x1F: return 0x0C1F;
+    default: break;
+  }
+  if (b < 0x1B) return static_cast<uint16_t>(scan::of_letter(static_cast<char>('A' + b - 1)) << 8 | b);
+  if (b < 0x7F) return static_cast<uint16_t>(kPrintableScan[b - 0x20] << 8 | b);
+  return b;  // a code page 437 character: no key of its own
+}
+
+void InputDecoder::feed(const uint8_t* data, std::size_t size, int64_t now_ms) {
+  if (size == 0) return;
+  buf_.append(reinterpret_cast<const char*>(data), size);
+  last_ms_ = now_ms;
+  parse(false);
+}
+
+void InputDecoder::tick(int64_t now_ms) {
+  if (!buf_.empty() && now_ms - last_ms_ >= ESC_TIMEOUT_MS) parse(true);
+}
+
+int InputDecoder::timeout_ms(int64_t now_ms) const {
+  if (buf_.empty()) return -1;
+  const int64_t left = last_ms_ + ESC_TIMEOUT_MS - now_ms;
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+bool InputDecoder::next(InputEvent& event) {
+  if (out_.empty()) return false;
+  event = out_.front();
+  out_.pop_front();
+  return true;
+}
+
+void InputDecoder::key(uint16_t word, bool alt) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::KEY;
+  e.word = word;
+  e.alt = alt;
+  out_.push_back(e);
+}
+
+void InputDecoder::lookup(const std::string& normalised) {
+  for (const KeySequence& s : kSequences) {
+    if (normalised == s.bytes) {
+      key(s.word);
+      return;
+    }
+  }
+  key(KEY_UNKNOWN);
+}
+
+void InputDecoder::parse(bool settle) {
+  while (!buf_.empty()) {
+    const std::size_t used = decode(settle);
+    if (used == 0) break;
+    buf_.erase(0, used);
+  }
+}
+
+// Each decode step returns the bytes it consumed, or 0 when the bytes so far are the start
+// of something longer; with settle it never returns 0 for bytes that are there.
+std::size_t InputDecoder::decode(bool settle) {
+  const auto b = static_cast<uint8_t>(buf_[0]);
+  if (b == ESC) return decode_escape(settle);
+  if (b >= 0xC2 && b <= 0xF4) return decode_utf8(settle);
+  key(word_of_byte(b));
+  return 1;
+}
+
+std::size_t InputDecoder::decode_escape(bool settle) {
+  if (buf_.size() < 2) {
+    if (!settle) return 0;
+    key(word_of_byte(ESC));
+    return 1;
+  }
+  const auto b = static_cast<uint8_t>(buf_[1]);
+  if (b == '[') return decode_csi(settle);
+  if (b == 'O') return decode_ss3(settle);
+  if (is_letter(b)) {
+    // Alt with a letter: the letter's scan code, ASCII 0, as the PC reports Alt-letter.
+    key(ext(scan::of_letter(static_cast<char>(b))), true);
+    return 2;
+  }
+  if (b >= '0' && b <= '9') {
+    // Alt with a digit row key: 0x78 for 1 up to 0x81 for 0.
+    key(ext(static_cast<uint8_t>(b == '0' ? 0x81 : 0x77 + (b - '0'))), true);
+    return 2;
+  }
+  // Esc followed by something that starts no sequence (another Esc, a control key): the
+  // Esc key, and the rest is read on its own.
+  key(word_of_byte(ESC));
+  return 1;
+}
+
+std::size_t InputDecoder::decode_csi(bool settle) {
+  const std::size_t n = buf_.size();
+  constexpr std::size_t kLongest = 48;
+  auto unfinished = [&]() -> std::size_t {
+    if (!settle) return 0;
+    if (n == 2) {  // Esc, then "[" typed
+      key(word_of_byte(ESC));
+      return 1;
+    }
+    key(KEY_UNKNOWN);  // a sequence cut short: swallow it whole
+    return n;
+  };
+  if (n < 3) return unfinished();
+  if (buf_[2] == 'M') {
+    // X10 mouse report (a terminal without SGR reporting): three bytes of 32 + value.
+    if (n < 6) return unfinished();
+    const int cb = static_cast<uint8_t>(buf_[3]) - 32;
+    InputEvent e;
+    e.kind = InputEvent::Kind::MOUSE;
+    e.col = static_cast<uint8_t>(buf_[4]) - 32;
+    e.line = static_cast<uint8_t>(buf_[5]) - 32;
+    if (cb & 64) return 6;  // wheel
+    if (cb & 32) {
+      e.action = InputEvent::Action::MOTION;
+      e.button = (cb & 3) == 3 ? -1 : cb & 3;
+    } else if ((cb & 3) == 3) {
+      e.action = InputEvent::Action::RELEASE;  // X10 does not say which button
+      e.button = -1;
+    } else {
+      e.button = cb & 3;
+    }
+    out_.push_back(e);
+    return 6;
+  }
+  if (buf_[2] == '[') {  // linux console F1-F5: ESC [ [ A..E
+    if (n < 4) return unfinished();
+    lookup(buf_.substr(0, 4));
+    return 4;
+  }
+  std::size_t i = 2;
+  while (i < n && static_cast<uint8_t>(buf_[i]) >= 0x30 && static_cast<uint8_t>(buf_[i]) <= 0x3F) ++i;
+  const std::size_t params_end = i;
+  // rxvt ends its Shift variants of the editing keys with "$", which is an intermediate
+  // byte in the general shape; after digits it is a final byte here.
+  const bool rxvt_dollar = i < n && buf_[i] == '$' && params_end > 2;
+  if (!rxvt_dollar)
+    while (i < n && static_cast<uint8_t>(buf_[i]) >= 0x20 && static_cast<uint8_t>(buf_[i]) <= 0x2F) ++i;
+  if (i >= n) return n > kLongest ? (key(KEY_UNKNOWN), n) : unfinished();
+  const auto final_byte = static_cast<uint8_t>(buf_[i]);
+  if (!rxvt_dollar && (final_byte < 0x40 || final_byte > 0x7E)) {
+    // Broken off by a byte that cannot be in a sequence: what came before is one unknown
+    // key; the byte starts the next input.
+    key(KEY_UNKNOWN);
+    return i;
+  }
+  const std::size_t used = i + 1;
+  const std::string_view params(buf_.data() + 2, params_end - 2);
+  const char marker = params.empty() ? '\0' : params[0];
+
+  if (marker == '<' && (final_byte == 'M' || final_byte == 'm')) {
+    // SGR mouse report: ESC [ < button ; column ; line M (press, motion) or m (release).
+    const Params p = split_params(params.substr(1));
+    if (p.count < 3) {
+      key(KEY_UNKNOWN);
+      return used;
+    }
+    const int cb = p.value[0];
+    if (cb & 64) return used;  // wheel: no button of the PC's mouse
+    InputEvent e;
+    e.kind = InputEvent::Kind::MOUSE;
+    e.col = p.value[1];
+    e.line = p.value[2];
+    e.button = (cb & 3) == 3 ? -1 : cb & 3;
+    if (cb & 32) e.action = InputEvent::Action::MOTION;
+    else e.action = final_byte == 'M' ? InputEvent::Action::PRESS : InputEvent::Action::RELEASE;
+    out_.push_back(e);
+    return used;
+  }
+  if (marker == '<' || marker == '=' || marker == '>' || marker == '?') {
+    return used;  // answers to queries (device attributes and the like), never keys
+  }
+  const Params p = split_params(params);
+  if (final_byte == 'R' && p.count == 2 && (expect_cpr_ || p.value[0] != 1)) {
+    // A cursor position report. Unasked for (a late answer), it is dropped: it is no key.
+    if (expect_cpr_) {
+      InputEvent e;
+      e.kind = InputEvent::Kind::CURSOR_REPORT;
+      e.line = p.value[0];
+      e.col = p.value[1];
+      out_.push_back(e);
+      expect_cpr_ = false;
+    }
+    return used;
+  }
+  std::string norm;
+  if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
+    // "ESC [ n ; mod ~" and rxvt's "$" (Shift), "^" (Ctrl), "@" (Ctrl-Shift) forms.
+    norm = "\x1b[" + std::to_string(p.count > 0 ? p.value[0] : 0) + "~";
+  } else if (p.count > 0 && final_byte >= 'P' && final_byte <= 'S') {
+    norm = std::string("\x1bO") + static_cast<char>(final_byte);  // xterm's modified F1-F4
+  } else {
+    norm = std::string("\x1b[") + static_cast<char>(final_byte);
+  }
+  lookup(norm);
+  return used;
+}
+
+std::size_t InputDecoder::decode_ss3(bool settle) {
+  const std::size_t n = buf_.size();
+  if (n < 3) {
+    if (!settle) return 0;
+    key(ext(scan::of_letter('O')), true);  // ESC O alone is Alt-O
+    return 2;
+  }
+  std::size_t i = 2;
+  // Old xterms put a modifier digit before the final byte (ESC O 5 P).
+  while (i < n && ((buf_[i] >= '0' && buf_[i] <= '9') || buf_[i] == ';')) ++i;
+  if (i >= n) {
+    if (!settle) return 0;
+    key(KEY_UNKNOWN);
+    return n;
+  }
+  const auto final_byte = static_cast<uint8_t>(buf_[i]);
+  if (final_byte < 0x40 || final_byte > 0x7E) {
+    key(KEY_UNKNOWN);
+    return i;
+  }
+  lookup(std::string("\x1bO") + static_cast<char>(final_byte));
+  return i + 1;
+}
+
+std::size_t InputDecoder::decode_utf8(bool settle) {
+  const auto lead = static_cast<uint8_t>(buf_[0]);
+  const std::size_t len = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  for (std::size_t k = 1; k < len; ++k) {
+    if (k >= buf_.size()) {
+      if (!settle) return 0;
+      key(word_of_byte(lead));  // cut short: the byte as code page 437
+      return 1;
+    }
+    const auto c = static_cast<uint8_t>(buf_[k]);
+    bool ok = c >= 0x80 && c <= 0xBF;
+    if (k == 1) {  // no overlong forms, no surrogates, nothing past U+10FFFF
+      if (lead == 0xE0) ok = c >= 0xA0 && c <= 0xBF;
+      if (lead == 0xED) ok = c >= 0x80 && c <= 0x9F;
+      if (lead == 0xF0) ok = c >= 0x90 && c <= 0xBF;
+      if (lead == 0xF4) ok = c >= 0x80 && c <= 0x8F;
+    }
+    if (!ok) {
+      key(word_of_byte(lead));  // not UTF-8: the byte as code page 437, as it stands
+      return 1;
+    }
+  }
+  // Typed characters carry no scan code, as the PC's Alt-numpad entry gives them; a
+  // character code page 437 lacks arrives as "?".
+  const std::string cp = utf8_to_cp437(buf_.substr(0, len));
+  const auto ch = cp.empty() ? static_cast<uint8_t>('?') : static_cast<uint8_t>(cp[0]);
+  key(ch == 0 ? '?' : ch);
+  return len;
+}
+
+}  // namespace pc::term

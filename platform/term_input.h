@@ -1,0 +1,83 @@
+// The terminal's input bytes turned into PC key words and mouse events.
+//
+// Pure: bytes and the time they arrived go in, events come out. No I/O, no clock of its
+// own, so split sequences and the Esc timeout are tested by feeding bytes and a fake time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace pc::term {
+
+// A lone Esc is the Esc key once this long has passed without the rest of a sequence.
+// Terminals send a whole sequence in one burst; a person cannot type Esc and "[" this fast.
+constexpr int ESC_TIMEOUT_MS = 25;
+
+// The word of an escape sequence the table does not know: one extended key (ASCII 0) with
+// a scan code no PC key has, so every program takes it as a key without meaning.
+constexpr uint16_t KEY_UNKNOWN = 0xFF00;
+
+struct InputEvent {
+  enum class Kind : uint8_t { KEY, MOUSE, CURSOR_REPORT };
+  enum class Action : uint8_t { PRESS, RELEASE, MOTION };
+  Kind kind = Kind::KEY;
+  uint16_t word = 0;  // KEY: the BIOS word, scan code high, ASCII low
+  bool alt = false;   // KEY: typed with Alt
+  Action action = Action::PRESS;  // MOUSE
+  int button = 0;                 // MOUSE: 0 left, 1 middle, 2 right, -1 none (motion)
+  int col = 0, line = 0;          // MOUSE: the cell, from 1; CURSOR_REPORT: the position
+};
+
+// One row of the sequence table: what a terminal sends for a key.
+struct KeySequence {
+  const char* bytes;
+  uint16_t word;
+  const char* from;  // the terminals that send it
+};
+// The table, for the key-dump tool and the tests.
+const KeySequence* key_sequences(std::size_t& count);
+
+// The BIOS word of a plain byte as a key (ASCII with its scan code, control keys, a code
+// page 437 character with scan code 0).
+uint16_t word_of_byte(uint8_t byte);
+
+class InputDecoder {
+ public:
+  // Takes bytes that arrived at now_ms. Whole events are queued at once; the bytes of an
+  // unfinished sequence wait for more bytes or for tick().
+  void feed(const uint8_t* data, std::size_t size, int64_t now_ms);
+  void feed(std::string_view bytes, int64_t now_ms) {
+    feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now_ms);
+  }
+  // Settles an unfinished sequence that has waited ESC_TIMEOUT_MS (a lone Esc becomes the
+  // Esc key).
+  void tick(int64_t now_ms);
+  // Milliseconds until tick() settles the waiting bytes; -1 when nothing waits.
+  int timeout_ms(int64_t now_ms) const;
+  bool waiting() const { return !buf_.empty(); }
+  bool next(InputEvent& event);
+  bool has_events() const { return !out_.empty(); }
+  // While a cursor position report is expected, "ESC [ row ; col R" is that report and not
+  // a modified F3 (xterm sends "ESC [ 1 ; 2 R" for Shift-F3).
+  void expect_cursor_report(bool on) { expect_cpr_ = on; }
+
+ private:
+  std::string buf_;
+  int64_t last_ms_ = 0;
+  std::deque<InputEvent> out_;
+  bool expect_cpr_ = false;
+
+  void parse(bool settle);
+  std::size_t decode(bool settle);
+  std::size_t decode_escape(bool settle);
+  std::size_t decode_csi(bool settle);
+  std::size_t decode_ss3(bool settle);
+  std::size_t decode_utf8(bool settle);
+  void key(uint16_t word, bool alt = false);
+  void lookup(const std::string& normalised);
+};
+
+}  // namespace pc::term
