@@ -1,0 +1,32 @@
+// The menu window: frame, title, close box, item rows, selection bar or pointer, and the
+// scroll bar with its thumb. Positions are relative to the text window that
+// draw_menu_window leaves in force, whose cell (1, 1) is the frame's top-left corner.
+#pragma once
+
+#include <cstdint>
+
+#include "menu/menu.h"
+
+// Moves and trims a window that would not lie on the 80 x 25 screen so that it does:
+// rows above 20 shrink to 20 (the window scrolls instead), a text area wider than 72
+// shrinks to 72, and the window moves left or up as far as it must, never left of
+// column 1 or above line 1. Every later position (clicks, clock, key bar) follows.
+void fit_menu_window(Menu& menu);
+
+// Makes the menu frame's rectangle the text window again (after the key bar, help or the
+// about box worked in another one).
+void select_menu_frame(const Menu& menu);
+
+void draw_menu_window(const Menu& menu);
+void draw_close_box(bool shown);
+void draw_items(const Menu& menu, int first, int end);
+void draw_scroll_bar(const Menu& menu);
+// The track row (window line) of the thumb for item k; 0 when the track has no row.
+int scroll_thumb_row(int item_count, int rows, int k);
+void move_scroll_thumb(const Menu& menu, int from_item, int to_item);
+void show_bar(const Menu& menu, int item, int x, int y, int top);
+void hide_bar(const Menu& menu, int item, int x, int y, int top);
+
+// Where the title text starts on the top frame line (window column) for a title of
+// title_chars characters; the title is cut so that it stays between the corners.
+int title_column(int text_width, int title_chars);
