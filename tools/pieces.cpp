@@ -1,6 +1,7 @@
 #include "pieces.h"
 
 #include <cerrno>
+#include <bit>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,7 +35,7 @@ long MemorySource::read_bytes(char* buffer, size_t size) {
 
 // Room for a block, plus the short tail moved to the front and a held CR.
 PieceReader::PieceReader(Source& source, size_t block)
-    : source_(source), buf_(block + PIECE_MAX + 2), zero_(NONE) {}
+    : source_(source), buf_(block + PIECE_MAX + 2 + COPY_SLACK), zero_(NONE), lines_(block + PIECE_MAX + 8, NO_LINE) {}
 
 void PieceReader::refill() {
   // Only a tail shorter than a piece is left: move it, and a held CR, to the front.
@@ -46,7 +47,7 @@ void PieceReader::refill() {
   }
   const size_t from = end_;  // the held CR, if any, is translated again with the new bytes
   const size_t write_at = end_ + (held_cr_ ? 1 : 0);
-  long got = source_.read_bytes(buf_.data() + write_at, buf_.size() - write_at);
+  long got = source_.read_bytes(buf_.data() + write_at, buf_.size() - COPY_SLACK - write_at);
   bool final = false;
   if (got < 0) {
     error_ = errno;
@@ -62,6 +63,73 @@ void PieceReader::refill() {
   end_ = translate(from, stop, final);
   if (final) at_end_ = true;
   find_zero();
+  indexed_ = false;
+}
+
+namespace {
+#if defined(__SSE2__)
+// One bit for each newline among the 64 bytes at p.
+inline uint64_t newline_mask(const char* p) {
+  const __m128i nl = _mm_set1_epi8('\n');
+  uint64_t m = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    m |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl)))) << (16 * i);
+  }
+  return m;
+}
+#endif
+}  // namespace
+
+void PieceReader::index_lines(size_t from) {
+  const char* b = buf_.data();
+  uint32_t* out = lines_.data();
+  size_t n = 0;
+  size_t i = from;
+#if defined(__SSE2__)
+  for (; i + 64 <= end_; i += 64) {
+    uint64_t m = newline_mask(b + i);
+    if (m == 0) continue;
+    // Four positions are written whatever the count (the array has room to spare), so
+    // that ordinary text, one or two newlines in 64 bytes, runs without a branch per line.
+    uint32_t* o = out + n;
+    const uint32_t base = static_cast<uint32_t>(i);
+    for (int j = 0; j < 4; ++j) {
+      o[j] = base + static_cast<uint32_t>(std::countr_zero(m));
+      n += m != 0;
+      m &= m - 1;
+    }
+    for (; m != 0; m &= m - 1) out[n++] = base + static_cast<uint32_t>(std::countr_zero(m));
+  }
+#endif
+  for (; i < end_; ++i)
+    if (b[i] == '\n') out[n++] = static_cast<uint32_t>(i);
+  out[n] = NO_LINE;
+  line_ = 0;
+  indexed_ = true;
+}
+
+bool PieceReader::span(const char*& data, size_t& size) {
+  if (pos_ == end_) {
+    if (at_end_) return false;
+    refill();
+    if (pos_ == end_) return false;
+  }
+  const size_t stop = zero_ < end_ ? zero_ : end_;
+  if (stop == pos_) return false;
+  // Follow the pieces through the span: after its last newline a new piece began.
+  size_t last_nl = NONE;
+  if (indexed_) {
+    while (lines_[line_] < stop) last_nl = lines_[line_++];
+  } else if (const void* nl = memrchr(buf_.data() + pos_, '\n', stop - pos_)) {
+    last_nl = static_cast<size_t>(static_cast<const char*>(nl) - buf_.data());
+  }
+  const size_t since = last_nl == NONE ? col_ + (stop - pos_) : stop - (last_nl + 1);
+  col_ = since % PIECE_MAX;
+  data = buf_.data() + pos_;
+  size = stop - pos_;
+  pos_ = stop;
+  return true;
 }
 
 // CR LF becomes LF, in place; a lone CR stays. A CR at the very end of what has been read
@@ -121,7 +189,8 @@ bool FdSink::write_all(const char* data, size_t size) {
   return true;
 }
 
-LineOut::LineOut(Sink& sink, size_t capacity) : sink_(sink), buf_(capacity) {}
+LineOut::LineOut(Sink& sink, size_t capacity)
+    : sink_(sink), cap_(capacity < 4 * PIECE_MAX ? 4 * PIECE_MAX : capacity), buf_(cap_ + COPY_SLACK) {}
 
 bool LineOut::flush() {
   if (used_ > 0 && error_ == 0 && !sink_.write_all(buf_.data(), used_)) error_ = errno ? errno : EIO;
@@ -155,21 +224,24 @@ uint64_t row_count(PieceReader& reader, uint64_t stop) {
 void add_text(PieceReader& reader, LineOut& out, const std::string& text, char mode) {
   const bool insert = mode == 'I' || mode == 'i';
   const bool space = mode == 'I' || mode == 'A';
-  // The added text with its space, written as one block per line.
+  // The added text with its space (and, appending, the newline), written as one block
+  // per line; padded so that it can be copied in fixed steps when it is short.
   std::string deco = insert ? text : std::string();
   if (space) deco += ' ';
-  if (!insert) deco += text;
+  if (!insert) deco += text + '\n';
+  const size_t deco_size = deco.size();
+  const bool short_deco = deco_size <= 2 * PIECE_MAX;
+  deco.resize(deco_size + COPY_SLACK, '\0');
   Piece piece;
-  if (insert) {
-    while (reader.next(piece)) {
-      out.put(deco.data(), deco.size());
-      out.put(piece.data, piece.text);
-    }
-  } else {
-    deco += '\n';
-    while (reader.next(piece)) {
-      out.put(piece.data, piece.line_length());
-      out.put(deco.data(), deco.size());
+  while (reader.next(piece)) {
+    if (insert) {
+      if (short_deco) out.put_short(deco.data(), deco_size);
+      else out.put(deco.data(), deco_size);
+      out.put_short(piece.data, piece.text);
+    } else {
+      out.put_short(piece.data, piece.line_length());
+      if (short_deco) out.put_short(deco.data(), deco_size);
+      else out.put(deco.data(), deco_size);
     }
   }
 }
@@ -199,25 +271,35 @@ inline size_t find_special(const char* s, size_t n) {
 
 }  // namespace
 
+namespace {
+
+void escape_specials(LineOut& out, const char* s, size_t left) {
+  for (;;) {
+    const size_t run = find_special(s, left);
+    out.put(s, run);
+    if (run == left) return;
+    const char pair[2] = {'`', s[run]};
+    out.put(pair, 2);
+    s += run + 1;
+    left -= run + 1;
+  }
+}
+
+}  // namespace
+
 void tick_quote(PieceReader& reader, LineOut& out) {
-  Piece piece;
-  while (reader.next(piece)) {
-    // The worst case, a piece of nothing but special characters, doubles in size.
-    char* o = out.reserve(2 * PIECE_MAX);
-    const char* s = piece.data;
-    size_t left = piece.text;
-    size_t w = 0;
-    for (;;) {
-      const size_t run = find_special(s, left);
-      std::memcpy(o + w, s, run);
-      w += run;
-      if (run == left) break;
-      o[w++] = '`';
-      o[w++] = s[run];
-      s += run + 1;
-      left -= run + 1;
+  // Without zero bytes the pieces do not change the output: whole spans go through at
+  // once, and only a zero byte makes the reader cut the piece it is in short.
+  for (;;) {
+    const char* data;
+    size_t size;
+    if (reader.span(data, size)) {
+      escape_specials(out, data, size);
+      continue;
     }
-    out.commit(w);
+    Piece piece;
+    if (!reader.next(piece)) return;
+    escape_specials(out, piece.data, piece.text);
   }
 }
 

@@ -25,6 +25,8 @@ namespace pieces {
 constexpr size_t PIECE_MAX = 254;
 constexpr char CTRL_Z = 0x1A;
 constexpr size_t DEFAULT_BLOCK = 256 * 1024;
+// Bytes past the end of a buffer that fast copies may read or write.
+constexpr size_t COPY_SLACK = 64;
 
 // Where raw bytes come from. read returns the number of bytes, 0 at the end, -1 on an
 // error with errno set.
@@ -68,37 +70,48 @@ struct Piece {
 
 class PieceReader {
  public:
+  // `block` is the size of one read (below 4 GiB).
   explicit PieceReader(Source& source, size_t block = DEFAULT_BLOCK);
 
   // The next piece; false at the end of the input or after a read error.
   bool next(Piece& piece) {
+    if (!indexed_) index_lines(pos_);
     for (;;) {
       const size_t avail = end_ - pos_;
-      const char* start = buf_.data() + pos_;
-      const size_t limit = avail < PIECE_MAX ? avail : PIECE_MAX;
-      const char* nl = static_cast<const char*>(std::memchr(start, '\n', limit));
+      const size_t room = PIECE_MAX - col_;
+      const size_t nl = lines_[line_];  // the next newline, or NO_LINE when none
       size_t size;
-      if (nl != nullptr) {
-        size = static_cast<size_t>(nl - start) + 1;
-      } else if (avail >= PIECE_MAX) {
-        size = PIECE_MAX;
+      bool newline = false;
+      if (nl - pos_ < room) {
+        size = nl - pos_ + 1;
+        newline = true;
+        ++line_;
+      } else if (avail >= room) {
+        size = room;
       } else if (at_end_) {
         if (avail == 0) return false;
         size = avail;
       } else {
         refill();
+        index_lines(pos_);
         continue;
       }
-      piece.data = start;
+      piece.data = buf_.data() + pos_;
       piece.size = size;
-      piece.newline = nl != nullptr;
+      piece.newline = newline;
       piece.text = size;
       if (zero_ < pos_ + size) piece.text = zero_ - pos_;
       pos_ += size;
+      col_ = 0;
       if (zero_ < pos_) find_zero();
       return true;
     }
   }
+
+  // For filters to which only zero bytes make the pieces matter: the characters from here
+  // up to the next zero byte or the end of what is buffered, whatever pieces they span.
+  // False when a zero byte is next (next() then gives the rest of its piece) or at the end.
+  bool span(const char*& data, size_t& size);
 
   // Counts pieces until the end of the input or until the count passes `stop`. `last_met_end`
   // tells whether the last piece was cut short by the end of the input (fewer than 254
@@ -112,12 +125,21 @@ class PieceReader {
   void refill();
   void find_zero();
   size_t translate(size_t from, size_t to, bool final);
+  void index_lines(size_t from);
 
   Source& source_;
   std::vector<char> buf_;
   size_t pos_ = 0;        // next unread character
   size_t end_ = 0;        // end of the translated characters
   size_t zero_ = 0;       // first zero byte at or after pos_ (end_ or beyond when none)
+  size_t col_ = 0;        // characters of the current piece already handed out by span()
+  // Positions of the newlines in the buffer, in order, closed by one beyond end_; line_
+  // is the first at or after pos_. Found for a whole block at once, so a piece costs no
+  // search of its own.
+  static constexpr uint32_t NO_LINE = 0xFFFFFFFFu;
+  std::vector<uint32_t> lines_;
+  size_t line_ = 0;
+  bool indexed_ = false;  // lines_ is up to date (span() alone does without it)
   bool held_cr_ = false;  // a CR at buf_[end_] waits to see whether LF follows it
   bool at_end_ = false;   // no more characters will come (end of input, Ctrl-Z or error)
   int error_ = 0;
@@ -156,9 +178,9 @@ class LineOut {
   ~LineOut() = default;
 
   void put(const char* data, size_t size) {
-    if (size > buf_.size() - used_) {
+    if (size > cap_ - used_) {
       flush();
-      if (size > buf_.size()) {
+      if (size > cap_) {
         direct(data, size);
         return;
       }
@@ -166,8 +188,16 @@ class LineOut {
     std::memcpy(buf_.data() + used_, data, size);
     used_ += size;
   }
+  // For short pieces of at most PIECE_MAX * 2 bytes whose source may be read up to
+  // COPY_SLACK bytes past its end: copies in fixed 16-byte steps instead of a call.
+  void put_short(const char* data, size_t size) {
+    if (size > cap_ - used_) flush();
+    char* d = buf_.data() + used_;
+    for (size_t k = 0; k < size; k += 16) std::memcpy(d + k, data + k, 16);
+    used_ += size;
+  }
   void put(char c) {
-    if (used_ == buf_.size()) flush();
+    if (used_ == cap_) flush();
     buf_[used_++] = c;
   }
   void put(const std::string& s) { put(s.data(), s.size()); }
@@ -175,7 +205,7 @@ class LineOut {
   // Room for at least `size` bytes at the end of the buffer (size <= capacity); the
   // caller writes there and then calls commit.
   char* reserve(size_t size) {
-    if (size > buf_.size() - used_) flush();
+    if (size > cap_ - used_) flush();
     return buf_.data() + used_;
   }
   void commit(size_t size) { used_ += size; }
@@ -187,7 +217,8 @@ class LineOut {
   void direct(const char* data, size_t size);
 
   Sink& sink_;
-  std::vector<char> buf_;
+  size_t cap_;             // bytes the buffer holds before it is written
+  std::vector<char> buf_;  // cap_ and room for put_short's overrun
   size_t used_ = 0;
   int error_ = 0;
 };

@@ -1,0 +1,312 @@
+// The block-wise piece reader against a straightforward model of the run time: a text
+// stream read one character at a time (CR LF as one newline, Ctrl-Z as the end) and the
+// 255-byte line read on top of it, on generated inputs full of the awkward characters,
+// with the reads of the input cut at every kind of boundary.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pieces.h"
+
+namespace {
+
+// ---- the reference: the run time as a C programmer would write it -------------------
+
+class RefStream {
+ public:
+  explicit RefStream(const std::string& raw) : raw_(raw) {}
+  int get() {
+    if (pos_ >= raw_.size() || raw_[pos_] == pieces::CTRL_Z) {
+      eof_ = true;
+      return -1;
+    }
+    char c = raw_[pos_++];
+    if (c == '\r' && pos_ < raw_.size() && raw_[pos_] == '\n') c = raw_[pos_++];
+    return static_cast<unsigned char>(c);
+  }
+  // fgets into a 255-byte buffer; the characters read (zero bytes included), or false
+  // when nothing was read at the end.
+  bool gets(std::string& line) {
+    line.clear();
+    for (int room = 255; --room > 0;) {
+      const int c = get();
+      if (c < 0) break;
+      line += static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    return !(line.empty() && eof_);
+  }
+  bool eof() const { return eof_; }
+
+ private:
+  const std::string& raw_;
+  size_t pos_ = 0;
+  bool eof_ = false;
+};
+
+// What "%s" writes of a line buffer.
+std::string c_string(const std::string& s) { return s.substr(0, s.find('\0')); }
+std::string chomp(std::string s) {
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  return s;
+}
+
+std::string ref_take_row(const std::string& raw, int n, bool newline) {
+  RefStream in(raw);
+  std::string line;
+  for (int count = 1; in.gets(line); ++count)
+    if (count == n) return chomp(c_string(line)) + (newline ? "\n" : "");
+  return "";
+}
+
+uint64_t ref_row_count(const std::string& raw) {
+  RefStream in(raw);
+  std::string line;
+  uint64_t count = 0;
+  while (!in.eof()) {
+    in.gets(line);
+    ++count;
+  }
+  return count;
+}
+
+std::string ref_add_text(const std::string& raw, const std::string& text, char mode) {
+  RefStream in(raw);
+  std::string line, out;
+  while (in.gets(line)) {
+    const std::string s = c_string(line);
+    switch (mode) {
+      case 'I': out += text + " " + s; break;
+      case 'i': out += text + s; break;
+      case 'A': out += chomp(s) + " " + text + "\n"; break;
+      case 'a': out += chomp(s) + text + "\n"; break;
+    }
+  }
+  return out;
+}
+
+std::string ref_tick_quote(const std::string& raw) {
+  RefStream in(raw);
+  std::string line, out;
+  while (in.gets(line)) {
+    for (char c : c_string(line)) {
+      if (c == '%' || c == '<' || c == '>' || c == '|') out += '`';
+      out += c;
+    }
+  }
+  return out;
+}
+
+// ---- the fast path, in memory ----------------------------------------------------------
+
+struct Cut {
+  size_t chunk;  // bytes per read of the source
+  size_t block;  // the reader's block
+};
+
+std::string fast_take_row(const std::string& raw, Cut cut, int16_t n, bool newline) {
+  pieces::MemorySource source(raw.data(), raw.size(), cut.chunk);
+  pieces::PieceReader reader(source, cut.block);
+  pieces::StringSink sink;
+  pieces::LineOut out(sink, 0);
+  pieces::take_row(reader, out, n, newline);
+  out.flush();
+  return sink.text;
+}
+
+uint64_t fast_row_count(const std::string& raw, Cut cut, uint64_t stop) {
+  pieces::MemorySource source(raw.data(), raw.size(), cut.chunk);
+  pieces::PieceReader reader(source, cut.block);
+  return pieces::row_count(reader, stop);
+}
+
+std::string fast_add_text(const std::string& raw, Cut cut, const std::string& text, char mode) {
+  pieces::MemorySource source(raw.data(), raw.size(), cut.chunk);
+  pieces::PieceReader reader(source, cut.block);
+  pieces::StringSink sink;
+  pieces::LineOut out(sink, 0);
+  pieces::add_text(reader, out, text, mode);
+  out.flush();
+  return sink.text;
+}
+
+std::string fast_tick_quote(const std::string& raw, Cut cut) {
+  pieces::MemorySource source(raw.data(), raw.size(), cut.chunk);
+  pieces::PieceReader reader(source, cut.block);
+  pieces::StringSink sink;
+  pieces::LineOut out(sink, 0);
+  pieces::tick_quote(reader, out);
+  out.flush();
+  return sink.text;
+}
+
+// ---- generated inputs ---------------------------------------------------------------------
+
+// Lines of lengths around the 254-character boundary and short ones, ended by LF, CR LF,
+// a lone CR or nothing, with zero bytes, Ctrl-Z, backquotes and the four special
+// characters sprinkled in.
+std::string random_text(std::mt19937& rng) {
+  std::string s;
+  const int lines = std::uniform_int_distribution<int>(0, 12)(rng);
+  const char alphabet[] = "abc xyz%<>|`";
+  for (int i = 0; i < lines; ++i) {
+    int len;
+    switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+      case 0: len = 0; break;
+      case 1: len = std::uniform_int_distribution<int>(1, 20)(rng); break;
+      case 2: len = std::uniform_int_distribution<int>(250, 258)(rng); break;
+      case 3: len = std::uniform_int_distribution<int>(505, 512)(rng); break;
+      default: len = std::uniform_int_distribution<int>(0, 600)(rng); break;
+    }
+    for (int k = 0; k < len; ++k) {
+      const int r = std::uniform_int_distribution<int>(0, 999)(rng);
+      if (r < 4) s += '\0';
+      else if (r < 5) s += pieces::CTRL_Z;
+      else if (r < 15) s += '\r';
+      else if (r < 20) s += "\r\n";
+      else s += alphabet[std::uniform_int_distribution<int>(0, sizeof alphabet - 2)(rng)];
+    }
+    switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+      case 0: s += "\r\n"; break;
+      case 1: s += '\r'; break;
+      case 2: if (i + 1 == lines) break; [[fallthrough]];
+      default: s += '\n'; break;
+    }
+  }
+  return s;
+}
+
+const Cut CUTS[] = {{1, 1}, {1, 300}, {3, 7}, {7, 1000}, {253, 16}, {254, 254}, {255, 255},
+                    {256, 512}, {4096, 100}, {1 << 20, pieces::DEFAULT_BLOCK}};
+
+class RandomInputs : public ::testing::Test {
+ protected:
+  // Each case in turn: its seed in the message shows which input failed.
+  template <typename Check>
+  void for_inputs(int count, Check check) {
+    for (int seed = 0; seed < count; ++seed) {
+      std::mt19937 rng(static_cast<unsigned>(seed));
+      const std::string raw = random_text(rng);
+      const Cut& cut = CUTS[static_cast<size_t>(seed) % std::size(CUTS)];
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", chunk " + std::to_string(cut.chunk) +
+                   ", block " + std::to_string(cut.block));
+      check(raw, cut);
+      if (HasFailure()) return;
+    }
+  }
+};
+
+TEST_F(RandomInputs, RowCountMatchesTheReadLoop) {
+  for_inputs(3000, [](const std::string& raw, Cut cut) {
+    const uint64_t expected = ref_row_count(raw);
+    EXPECT_EQ(fast_row_count(raw, cut, UINT64_MAX), expected);
+    // Stopping early must still give the right side of the comparison.
+    for (uint64_t stop : {uint64_t{0}, uint64_t{1}, expected - 1, expected, uint64_t{5}})
+      EXPECT_EQ(fast_row_count(raw, cut, stop) > stop, expected > stop) << "stop " << stop;
+  });
+}
+
+TEST_F(RandomInputs, TakeRowMatchesForEveryLine) {
+  for_inputs(1500, [](const std::string& raw, Cut cut) {
+    const int pieces = static_cast<int>(ref_row_count(raw));
+    for (int n = -1; n <= pieces + 1; ++n)
+      for (bool newline : {false, true})
+        ASSERT_EQ(fast_take_row(raw, cut, static_cast<int16_t>(n), newline), ref_take_row(raw, n, newline))
+            << "n " << n << (newline ? " N" : "");
+  });
+}
+
+TEST_F(RandomInputs, AddTextMatchesInEveryMode) {
+  const std::string long_text(300, 't');
+  for_inputs(2000, [&](const std::string& raw, Cut cut) {
+    for (char mode : {'I', 'i', 'A', 'a'})
+      for (const std::string& text : {std::string("REM"), std::string(), long_text})
+        ASSERT_EQ(fast_add_text(raw, cut, text, mode), ref_add_text(raw, text, mode))
+            << "mode " << mode << ", text of " << text.size();
+  });
+}
+
+TEST_F(RandomInputs, TickQuoteMatches) {
+  for_inputs(5000, [](const std::string& raw, Cut cut) {
+    EXPECT_EQ(fast_tick_quote(raw, cut), ref_tick_quote(raw));
+  });
+}
+
+// The boundaries the random inputs may miss: a CR LF folded across the 254th character
+// and across a read, and a CR at the very end of the input or just before Ctrl-Z.
+TEST(PieceReader, FoldsAndCutsAtTheEdges) {
+  struct Case {
+    std::string raw;
+    std::vector<std::string> pieces;
+  };
+  const std::string a253(253, 'a'), a254(254, 'a');
+  const Case cases[] = {
+      {"", {}},
+      {"x", {"x"}},
+      {"\r", {"\r"}},
+      {"a\r\x1A\n", {"a\r"}},
+      {"a\r\r\nb", {"a\r\n", "b"}},
+      {a253 + "\r\nb", {a253 + "\n", "b"}},
+      {a254 + "\r\n", {a254, "\n"}},
+      {a254 + a254, {a254, a254}},
+      {"one\ntwo\x1Athree\n", {"one\n", "two"}},
+  };
+  for (const Case& c : cases) {
+    for (const Cut& cut : CUTS) {
+      pieces::MemorySource source(c.raw.data(), c.raw.size(), cut.chunk);
+      pieces::PieceReader reader(source, cut.block);
+      std::vector<std::string> got;
+      pieces::Piece piece;
+      while (reader.next(piece)) got.emplace_back(piece.data, piece.size);
+      EXPECT_EQ(got, c.pieces) << "input of " << c.raw.size() << ", chunk " << cut.chunk;
+      EXPECT_EQ(reader.error(), 0);
+    }
+  }
+}
+
+// A failed read ends the input and is kept for the tool to report.
+TEST(PieceReader, KeepsTheReadError) {
+  class Failing : public pieces::Source {
+   public:
+    long read_bytes(char* buffer, size_t size) override {
+      if (calls_++ == 0 && size > 0) {
+        buffer[0] = 'x';
+        return 1;
+      }
+      errno = EIO;
+      return -1;
+    }
+
+   private:
+    int calls_ = 0;
+  } source;
+  pieces::PieceReader reader(source);
+  pieces::Piece piece;
+  ASSERT_TRUE(reader.next(piece));
+  EXPECT_EQ(std::string(piece.data, piece.size), "x");
+  EXPECT_FALSE(reader.next(piece));
+  EXPECT_EQ(reader.error(), EIO);
+}
+
+// After a failed write nothing more is written and the error stays.
+TEST(LineOut, KeepsTheWriteError) {
+  class Full : public pieces::Sink {
+   public:
+    bool write_all(const char*, size_t) override {
+      ++calls;
+      errno = ENOSPC;
+      return false;
+    }
+    int calls = 0;
+  } sink;
+  pieces::LineOut out(sink, 0);
+  out.put(std::string(5000, 'x'));
+  out.put("more", 4);
+  EXPECT_FALSE(out.flush());
+  EXPECT_EQ(out.error(), ENOSPC);
+  EXPECT_EQ(sink.calls, 1);
+}
+
+}  // namespace
