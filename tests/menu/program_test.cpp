@@ -1,0 +1,144 @@
+// Pelmora as a script runs it: the usage text, its error messages and the exit codes of
+// menus shown with /NoWait in the headless display.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "photo.h"
+#include "program_run.h"
+
+namespace {
+
+using namespace testing_support;
+
+const char USAGE[] =
+    "Pelmora v4.00.00  Usage:\n\n"
+    "  PELMORA column line title item item [item...] [[/switch]...]\n"
+    "  PELMORA @FileName.ext [[/switch]...]\n\n"
+    "  Switches: /Keep /NoRedraw /NoBar /+n /NoWait /Message /LastItem /Beep\n"
+    "            /SaveScr /GetScr\n"
+    "  Hot keys: preceed unique hot key with ~\n\n"
+    "  Menu File Format:\n"
+    "  # comment(s)\n"
+    "  #directive  (see next line)\n"
+    "  #[Window n] [BackDrop \"text\"] [Clock] [ExitY n] [Help=filespec]\n"
+    "              [SaveScr=filespec] [StatusBar] [AltX=n]  (One per line)\n"
+    "  column (upper left X)\n"
+    "  line   (upper left Y)\n"
+    "  title  (use ; if no title)\n"
+    "  [!n:]item  (where n is an optional user specified errorlevel)\n"
+    "  [!n:]item[|StatusBarText][>[!]HelpFileSpec] or [<[!]ExternalHelpArg]\n"
+    "  ...\n\n"
+    "  Environment variables may be used in/as the title and items: %EnvVar%\n";
+
+// No display of any kind: the program runs without a terminal (run_program detaches it).
+const EnvList NO_DISPLAY = {{"PELMORA_DISPLAY", ""}};
+
+RunResult pelmora(const std::vector<std::string>& args, const EnvList& env = NO_DISPLAY,
+                  const std::string& cwd = "") {
+  return run_program(bin_path("pelmora"), args, env, "", cwd, 5000);
+}
+
+class PelmoraProgram : public testing::Test {
+ protected:
+  void SetUp() override { dir = make_temp_dir(); }
+  std::string menu_file(const std::string& name, const std::string& content) {
+    const std::string path = dir + "/" + name;
+    write_file(path, content);
+    return path;
+  }
+  std::string dir;
+};
+
+TEST(PelmoraUsage, TooFewArgumentsGiveTheUsageWithoutADisplay) {
+  const std::vector<std::vector<std::string>> arg_lists = {
+      {}, {"menu.mnu"}, {"10", "5"}, {"10", "5", "Title"}};
+  for (const auto& args : arg_lists) {
+    const RunResult r = pelmora(args);
+    EXPECT_EQ(r.exit_code, 0) << args.size();
+    EXPECT_EQ(r.out, USAGE) << args.size();
+    EXPECT_EQ(r.err, "") << args.size();
+  }
+}
+
+TEST_F(PelmoraProgram, MissingFileMessageAtTheCursor) {
+  const std::string shots = dir + "/shot";
+  const RunResult r = pelmora({"@missing.mnu", "/NoWait"}, headless_env("", shots), dir);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");
+  Photo photo;
+  ASSERT_TRUE(photo.load(shots + "-end.scr"));
+  const std::string message = "Pelmora error: Cannot open input file \"missing.mnu\".";
+  EXPECT_EQ(photo.text(1, 2, static_cast<int>(message.size())), message) << photo.dump();
+  EXPECT_EQ(photo.text(1, 3, 10), std::string(10, ' '));
+
+  // With no display at all the message still reaches the user.
+  const RunResult bare = pelmora({"@missing.mnu"}, NO_DISPLAY, dir);
+  EXPECT_EQ(bare.exit_code, 0);
+  EXPECT_NE(bare.err.find("Pelmora error: Cannot open input file \"missing.mnu\"."),
+            std::string::npos);
+}
+
+TEST_F(PelmoraProgram, DefinitionErrorsEndBeforeAnythingIsShown) {
+  std::string many = "1\n1\nT\n";
+  for (int i = 0; i < 97; ++i) many += "item\n";
+  const struct {
+    std::string content;
+    std::string out;
+  } cases[] = {
+      {"1\n1\nT\nOne %NO_CLOSE\n", "\nPelmora error: Missing % in `One %NO_CLOSE'\n"},
+      {"1\n1\n50% off\nOne\n", "\nPelmora error: Missing % in menu title\n"},
+      {many, "\nPelmora error: Too many items (at most 96)\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = menu_file("bad.mnu", c.content);
+    const RunResult r = pelmora({"@" + path, "/NoWait"});  // no display needed
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(PelmoraProgram, NoWaitReturnsTheStartingItemsCode) {
+  const std::string path = menu_file("codes.mnu", "#ExitY 3\n1\n1\nCodes\n!10:Red\nGreen\n!300:Blue\n");
+  const struct {
+    std::vector<std::string> switches;
+    int code;
+  } cases[] = {
+      {{"/NoWait"}, 10},
+      {{"/+2", "/NoWait"}, 2},
+      {{"/NoWait/+3"}, 44},  // 300 stored as its low 8 bits
+      {{"/NoWait", "/LastItem"}, 44},
+      {{"/LastItem", "/+1", "/NoWait"}, 44},  // /LastItem wins over /+n
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"@" + path};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
+    const RunResult r = pelmora(args, headless_env(""));
+    EXPECT_EQ(r.exit_code, c.code) << args[1];
+    EXPECT_EQ(r.signal, 0);
+  }
+  const RunResult line_form =
+      pelmora({"10", "5", "Title", "A", "B", "C", "/+3", "/NoWait"}, headless_env(""));
+  EXPECT_EQ(line_form.exit_code, 3);
+}
+
+TEST_F(PelmoraProgram, MalformedFilesEndCleanly) {
+  std::string junk;
+  for (int i = 0; i < 6000; ++i) junk += static_cast<char>((i * 7919 + i / 13) % 256);
+  const std::string contents[] = {
+      junk,
+      std::string(5000, '#'),
+      "#Window 99\n#AltX=999\n#BackDrop \"x\n" + std::string(3000, '~') + "\n",
+      "1\n1\n" + std::string(400, '%') + "\n",
+  };
+  for (const std::string& content : contents) {
+    const std::string path = menu_file("junk.mnu", content);
+    const RunResult r = pelmora({"@" + path, "/NoWait"}, headless_env(""));
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_GE(r.exit_code, 0);
+  }
+}
+
+}  // namespace
