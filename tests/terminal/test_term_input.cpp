@@ -1,0 +1,212 @@
+// The input decoder: bytes and a fake clock in, key words and mouse events out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+#include "platform/term_input.h"
+
+using pc::term::InputDecoder;
+using pc::term::InputEvent;
+using Kind = InputEvent::Kind;
+using Action = InputEvent::Action;
+
+namespace {
+
+std::vector<InputEvent> drain(InputDecoder& d) {
+  std::vector<InputEvent> out;
+  InputEvent e;
+  while (d.next(e)) out.push_back(e);
+  return out;
+}
+
+// The key words of bytes fed in one read, settled as if the terminal then fell silent.
+std::vector<uint16_t> words(const std::string& bytes, bool settle = true) {
+  InputDecoder d;
+  d.feed(bytes, 0);
+  if (settle) d.tick(1000);
+  std::vector<uint16_t> out;
+  for (const InputEvent& e : drain(d)) {
+    EXPECT_EQ(e.kind, Kind::KEY) << "for bytes of length " << bytes.size();
+    out.push_back(e.word);
+  }
+  return out;
+}
+
+using W = std::vector<uint16_t>;
+
+}  // namespace
+
+TEST(TermInput, EverySequenceOfTheTableInOneReadAndByteByByte) {
+  std::size_t count = 0;
+  const pc::term::KeySequence* table = pc::term::key_sequences(count);
+  ASSERT_GT(count, 40u);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string seq = table[i].bytes;
+    // Whole, without waiting for the Esc timeout: a known sequence is complete at once.
+    EXPECT_EQ(words(seq, false), W{table[i].word}) << table[i].from;
+    // Split over reads a few milliseconds apart.
+    InputDecoder d;
+    for (std::size_t k = 0; k < seq.size(); ++k) d.feed(seq.substr(k, 1), static_cast<int64_t>(k) * 5);
+    const auto events = drain(d);
+    ASSERT_EQ(events.size(), 1u) << table[i].from;
+    EXPECT_EQ(events[0].word, table[i].word) << table[i].from;
+    EXPECT_FALSE(d.waiting());
+  }
+}
+
+TEST(TermInput, ModifiersAndVariantsReduceToTheBaseKey) {
+  struct Case {
+    const char* bytes;
+    uint16_t word;
+  } cases[] = {
+      {"\x1b[1;5A", 0x4800},   // xterm Ctrl-Up
+      {"\x1b[1;2F", 0x4F00},   // xterm Shift-End
+      {"\x1b[3;5~", 0x5300},   // Ctrl-Del
+      {"\x1b[1;2P", 0x3B00},   // xterm Shift-F1
+      {"\x1b[15;2~", 0x3F00},  // Shift-F5
+      {"\x1bO2Q", 0x3C00},     // old xterm Shift-F2
+      {"\x1b[2$", 0x5200},     // rxvt Shift-Ins
+      {"\x1b[5^", 0x4900},     // rxvt Ctrl-PgUp
+  };
+  for (const Case& c : cases) EXPECT_EQ(words(c.bytes, false), W{c.word}) << c.bytes + 1;
+}
+
+TEST(TermInput, PlainBytesCarryTheirScanCodes) {
+  struct Case {
+    uint8_t byte;
+    uint16_t word;
+  } cases[] = {
+      {'a', 0x1E61}, {'A', 0x1E41}, {'z', 0x2C7A}, {'1', 0x0231}, {'0', 0x0B30},
+      {' ', 0x3920}, {'\r', 0x1C0D}, {'\n', 0x1C0D} /* Enter typed before raw mode */,
+      {0x7F, 0x0E08}, {0x08, 0x0E08}, {'\t', 0x0F09}, {0x01, 0x1E01} /* Ctrl-A */,
+      {'?', 0x353F}, {'~', 0x297E}, {0xB5, 0x00B5} /* code page 437 byte, no key */,
+  };
+  for (const Case& c : cases) EXPECT_EQ(pc::term::word_of_byte(c.byte), c.word) << int(c.byte);
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    EXPECT_EQ(pc::term::word_of_byte(static_cast<uint8_t>(letter)) >> 8, pc::scan::of_letter(letter))
+        << letter;
+}
+
+TEST(TermInput, LoneEscWaitsForTheTimeoutOnly) {
+  InputDecoder d;
+  d.feed("\x1b", 100);
+  EXPECT_TRUE(drain(d).empty());
+  EXPECT_EQ(d.timeout_ms(110), pc::term::ESC_TIMEOUT_MS - 10);
+  d.tick(110);
+  EXPECT_TRUE(drain(d).empty());
+  d.tick(100 + pc::term::ESC_TIMEOUT_MS);
+  const auto events = drain(d);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].word, 0x011B);
+  EXPECT_FALSE(events[0].alt);
+  EXPECT_EQ(d.timeout_ms(200), -1);
+}
+
+TEST(TermInput, SequenceSplitAcrossReadsIsNotTakenForEsc) {
+  InputDecoder d;
+  d.feed("\x1b", 0);
+  d.tick(10);
+  d.feed("[", 12);
+  d.tick(30);  // 18 ms after the last byte: still waiting
+  d.feed("B", 33);
+  const auto events = drain(d);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].word, 0x5000);
+}
+
+TEST(TermInput, WhatTheTimeoutSettles) {
+  EXPECT_EQ(words("\x1b\x1b"), (W{0x011B, 0x011B}));
+  EXPECT_EQ(words("\x1b["), (W{0x011B, 0x1A5B}));       // Esc, then "[" typed
+  EXPECT_EQ(words("\x1b[1;"), (W{pc::term::KEY_UNKNOWN}));  // cut short: swallowed whole
+  EXPECT_EQ(words("\x1bO"), (W{0x1800}));                // ESC O alone is Alt-O
+  EXPECT_EQ(words("\x1b\r"), (W{0x011B, 0x1C0D}));
+}
+
+TEST(TermInput, UnknownSequenceIsOneKeyAndTheNextKeyFollows) {
+  EXPECT_EQ(words("\x1b[99~a", false), (W{pc::term::KEY_UNKNOWN, 0x1E61}));
+  EXPECT_EQ(words("\x1b[1;5Xb", false), (W{pc::term::KEY_UNKNOWN, 0x3062}));
+  EXPECT_EQ(words("\x1bOzc", false), (W{pc::term::KEY_UNKNOWN, 0x2E63}));
+  // A control byte breaks a sequence off; it is read on its own.
+  EXPECT_EQ(words("\x1b[12\r", false), (W{pc::term::KEY_UNKNOWN, 0x1C0D}));
+  // Answers to queries are not keys.
+  EXPECT_EQ(words("\x1b[?1;2c", false), W{});
+}
+
+TEST(TermInput, AltWithLetterOrDigit) {
+  InputDecoder d;
+  d.feed("\x1bx\x1b" "A\x1b" "1\x1b" "0", 0);
+  const auto events = drain(d);
+  ASSERT_EQ(events.size(), 4u);
+  const uint16_t expected[] = {0x2D00, 0x1E00, 0x7800, 0x8100};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(events[i].word, expected[i]);
+    EXPECT_TRUE(events[i].alt);
+  }
+}
+
+TEST(TermInput, Utf8CharactersBecomeCodePage437) {
+  EXPECT_EQ(words("\xc3\xa9", false), W{0x0082});          // e acute
+  EXPECT_EQ(words("\xe2\x95\x94", false), W{0x00C9});      // box corner
+  EXPECT_EQ(words("\xe2\x82\xac", false), W{'?'});         // euro: not in the code page
+  EXPECT_EQ(words("\xff", false), W{0x00FF});              // not UTF-8: the byte as it is
+  EXPECT_EQ(words("\xc3" "A", false), (W{0x00C3, 0x1E41}));  // broken sequence
+  EXPECT_EQ(words("\xc3"), W{0x00C3});                     // cut short, settled
+  InputDecoder d;  // split across reads
+  d.feed("\xc3", 0);
+  EXPECT_TRUE(drain(d).empty());
+  d.feed("\xbc", 3);
+  const auto events = drain(d);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].word, 0x0081);  // u umlaut
+}
+
+TEST(TermInput, SgrMousePressDragRelease) {
+  InputDecoder d;
+  d.feed("\x1b[<0;10;5M\x1b[<32;11;6M\x1b[<0;11;6m\x1b[<2;80;25M\x1b[<64;3;3M\x1b[<35;4;4M", 0);
+  const auto e = drain(d);
+  ASSERT_EQ(e.size(), 5u);  // the wheel is no button
+  struct Want {
+    Action action;
+    int button, col, line;
+  } want[] = {{Action::PRESS, 0, 10, 5},
+              {Action::MOTION, 0, 11, 6},
+              {Action::RELEASE, 0, 11, 6},
+              {Action::PRESS, 2, 80, 25},
+              {Action::MOTION, -1, 4, 4}};
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    EXPECT_EQ(e[i].kind, Kind::MOUSE);
+    EXPECT_EQ(e[i].action, want[i].action) << i;
+    EXPECT_EQ(e[i].button, want[i].button) << i;
+    EXPECT_EQ(e[i].col, want[i].col) << i;
+    EXPECT_EQ(e[i].line, want[i].line) << i;
+  }
+}
+
+TEST(TermInput, X10MouseReportFromATerminalWithoutSgr) {
+  InputDecoder d;
+  d.feed("\x1b[M !%\x1b[M#!%", 0);  // left press at 1,5; release
+  const auto e = drain(d);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].action, Action::PRESS);
+  EXPECT_EQ(e[0].button, 0);
+  EXPECT_EQ(e[0].col, 1);
+  EXPECT_EQ(e[0].line, 5);
+  EXPECT_EQ(e[1].action, Action::RELEASE);
+}
+
+TEST(TermInput, CursorReportOnlyWhenAskedFor) {
+  InputDecoder d;
+  d.expect_cursor_report(true);
+  d.feed("a\x1b[12;40R\x1b[1;2R", 0);
+  auto e = drain(d);
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0].word, 0x1E61);  // typed ahead of the answer
+  EXPECT_EQ(e[1].kind, Kind::CURSOR_REPORT);
+  EXPECT_EQ(e[1].line, 12);
+  EXPECT_EQ(e[1].col, 40);
+  EXPECT_EQ(e[2].word, 0x3D00);  // after the answer, Shift-F3 is a key again
+  // A late answer nobody waits for is dropped, not taken as a key.
+  EXPECT_EQ(words("\x1b[7;3R", false), W{});
+}

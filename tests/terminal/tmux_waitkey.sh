@@ -1,0 +1,27 @@
+# WaitKey on a real terminal: its prompt, the end on a key and on a click, keys typed
+# ahead of it.
+. "$(dirname "$0")/tmux_lib.sh"
+start_shell
+
+run "$BIN/waitkey; echo rc=\$?"
+check "prompt with the mouse" '^Press mouse button or key to continue\.\.\.$'
+T send-keys -t t x
+check "a key ends the wait, no newline after the prompt" 'continue\.\.\.rc=0$'
+
+run "clear; $BIN/waitkey; echo rc=\$?"
+wait_for 'continue\.\.\.$'
+click 10 5
+check "a click ends the wait" 'continue\.\.\.rc=1$'
+wait_for '^\$ $'
+check_absent "the click's release does not reach the shell" '<0;10;5'
+
+run "clear; sleep 0.5; $BIN/waitkey; $BIN/waitkey; echo rc=\$?"
+T send-keys -t t -l "ab"
+check "keys typed ahead end two runs, one key each" 'continue\.\.\.Press mouse button or key to continue\.\.\.rc=0$' 3
+check_absent "no typed-ahead key is left over" '^\$ .+'
+
+run "clear; PELMORA_MOUSE=0 $BIN/waitkey 'Go on'; echo rc=\$?"
+check "a prompt of its own" '^Go on $'
+T send-keys -t t Up
+check "a cursor key ends it (character code 0)" '^Go on rc=0$'
+finish
