@@ -116,7 +116,8 @@ void copy_name(char* field, std::size_t size, const char* text) {
 }
 
 void show_file_error(const char* message) {
-  if (open_display()) {
+  // Quiet: without any display the message itself goes to standard error, alone.
+  if (open_display(true)) {
     console_printf("%s", to_screen_text(message).c_str());
   } else {
     std::fputs(message, stderr);
