@@ -35,7 +35,7 @@ long MemorySource::read_bytes(char* buffer, size_t size) {
 
 // Room for a block, plus the short tail moved to the front and a held CR.
 PieceReader::PieceReader(Source& source, size_t block)
-    : source_(source), buf_(block + PIECE_MAX + 2 + COPY_SLACK), zero_(NONE), lines_(block + PIECE_MAX + 8, NO_LINE) {}
+    : source_(source), buf_(block + PIECE_MAX + 2 + COPY_SLACK), zero_(NONE), lines_(block + PIECE_MAX + 8) {}
 
 void PieceReader::refill() {
   // Only a tail shorter than a piece is left: move it, and a held CR, to the front.

@@ -16,8 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace pieces {
 
@@ -56,6 +56,23 @@ class MemorySource : public Source {
   const char* data_;
   size_t size_;
   size_t chunk_;
+};
+
+// A buffer that is not cleared when made: the tools start in a millisecond on small
+// files, and clearing a megabyte of buffers they may never fill would be most of it.
+template <typename T>
+class Bytes {
+ public:
+  explicit Bytes(size_t size) : data_(new T[size]), size_(size) {}
+  T* data() { return data_.get(); }
+  const T* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  size_t size_;
 };
 
 struct Piece {
@@ -128,7 +145,7 @@ class PieceReader {
   void index_lines(size_t from);
 
   Source& source_;
-  std::vector<char> buf_;
+  Bytes<char> buf_;
   size_t pos_ = 0;        // next unread character
   size_t end_ = 0;        // end of the translated characters
   size_t zero_ = 0;       // first zero byte at or after pos_ (end_ or beyond when none)
@@ -137,7 +154,7 @@ class PieceReader {
   // is the first at or after pos_. Found for a whole block at once, so a piece costs no
   // search of its own.
   static constexpr uint32_t NO_LINE = 0xFFFFFFFFu;
-  std::vector<uint32_t> lines_;
+  Bytes<uint32_t> lines_;
   size_t line_ = 0;
   bool indexed_ = false;  // lines_ is up to date (span() alone does without it)
   bool held_cr_ = false;  // a CR at buf_[end_] waits to see whether LF follows it
@@ -218,7 +235,7 @@ class LineOut {
 
   Sink& sink_;
   size_t cap_;             // bytes the buffer holds before it is written
-  std::vector<char> buf_;  // cap_ and room for put_short's overrun
+  Bytes<char> buf_;  // cap_ and room for put_short's overrun
   size_t used_ = 0;
   int error_ = 0;
 };
