@@ -25,8 +25,10 @@ namespace pieces {
 constexpr size_t PIECE_MAX = 254;
 constexpr char CTRL_Z = 0x1A;
 constexpr size_t DEFAULT_BLOCK = 256 * 1024;
-// Bytes past the end of a buffer that fast copies may read or write.
-constexpr size_t COPY_SLACK = 64;
+// Bytes past the end of a buffer that fast copies may read or write: LineOut::put_short
+// copies SHORT_COPY bytes at least, and then in steps of 16.
+constexpr size_t SHORT_COPY = 128;
+constexpr size_t COPY_SLACK = SHORT_COPY + 16;
 
 // Where raw bytes come from. read returns the number of bytes, 0 at the end, -1 on an
 // error with errno set.
@@ -210,7 +212,10 @@ class LineOut {
   void put_short(const char* data, size_t size) {
     if (size > cap_ - used_) flush();
     char* d = buf_.data() + used_;
-    for (size_t k = 0; k < size; k += 16) std::memcpy(d + k, data + k, 16);
+    // A fixed first stretch that covers most lines: a copy loop whose length changes with
+    // every line costs a mispredicted branch per line, which is most of the work here.
+    std::memcpy(d, data, SHORT_COPY);
+    for (size_t k = SHORT_COPY; k < size; k += 16) std::memcpy(d + k, data + k, 16);
     used_ += size;
   }
   void put(char c) {
