@@ -1,9 +1,35 @@
-// Help for the current item: the built-in help page, and from there (or at once, for an
-// item that asks for it) the item's own help file or external help program.
+// Help for the current item: the built-in help page, the help-file viewer and the
+// external help program.
 #pragma once
 
 #include "menu/menu.h"
 
-// Called by the selection loop with the mouse pointer hidden; the loop sets its text
-// window back to the menu frame afterwards. Returns 0.
+constexpr int HELP_OK = 0;
+constexpr int HELP_CANNOT_OPEN = 2;
+
+// The help viewer's window, a second menu over the first one.
+constexpr int HELP_COLUMN = 11;
+constexpr int HELP_LINE = 5;
+constexpr int HELP_ROWS = 11;
+constexpr int HELP_TEXT_WIDTH = 48;
+// What a help file's lines and title keep (their fields, less the pointer's blank).
+constexpr int HELP_LINE_CHARS = ITEM_TEXT_SIZE - 2;
+constexpr int HELP_TITLE_CHARS = TITLE_SIZE - 1;
+// Lines of a short help file are filled up to this many, so that it still scrolls.
+constexpr int HELP_MIN_LINES = 12;
+
+// The built-in help page for item current, with the way on to the item's own help.
+// Called with the mouse pointer hidden; puts back the screen and the text-mode state.
 int show_help_page(Menu& menu, int current);
+// The item's own help: the external program when the menu names one and the item has an
+// argument for it, else its help file, else nothing.
+int get_item_help(Menu& menu, int current);
+// Shows the item's help file in the viewer. HELP_CANNOT_OPEN after the message.
+int view_help_file(Menu& menu, int current);
+// Reads a help file into a record prepared by init_menu. spec is the stored
+// specification, its leading blank included. HELP_CANNOT_OPEN after the message.
+int load_help_file(const char* spec, Menu& help);
+// The viewer's loop over a loaded help record.
+int run_help_viewer(Menu& help);
+// Runs the menu's help program with the item's argument under a "Getting help..." box.
+int run_external_help(Menu& menu, int current);

@@ -1,0 +1,105 @@
+// The screen file. Only whole bytes that reached the disk count: a full disk or a failing
+// close must not leave the next run a file that looks written, so both are checked and
+// reported like a file that cannot be created.
+#include "menu/screen_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "menu/menu.h"
+#include "screen/screen.h"
+
+namespace {
+
+void report(const char* what, const char* name) {
+  std::string message = "\n\rPelmora error: Cannot ";
+  message += what;
+  message += " screen file \"";
+  message += name;
+  message += "\".\n\r";
+  show_file_error(message.c_str());
+}
+
+bool write_all(int fd, const uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Bytes read up to size or the end of the file; -1 on a read error.
+ssize_t read_all(int fd, uint8_t* data, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, data + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+}  // namespace
+
+int write_screen_file(const char* name, const uint8_t* image) {
+  // The filler is written as zeros: whatever the caller's buffer held there is no
+  // business of the disk.
+  ScreenImage out{};
+  std::memcpy(out.data(), image, SCREEN_IMAGE_BYTES);
+
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    report("write", name);
+    return SCREEN_FILE_FAILED;
+  }
+  const bool written = write_all(fd, out.data(), out.size());
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    report("write", name);
+    return SCREEN_FILE_FAILED;
+  }
+  return SCREEN_FILE_OK;
+}
+
+int read_screen_file(const char* name) {
+  // Non-blocking, so that a pipe or a device given as the name cannot hang the menu
+  // before it is drawn; only an ordinary file is a screen file.
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    report("read", name);
+    return SCREEN_FILE_FAILED;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    report("read", name);
+    return SCREEN_FILE_FAILED;
+  }
+  uint8_t stored[SCREEN_IMAGE_SIZE];
+  const ssize_t got = read_all(fd, stored, sizeof stored);
+  ::close(fd);
+  if (got < 0) {
+    report("read", name);
+    return SCREEN_FILE_FAILED;
+  }
+
+  // A short file only replaces the cells it holds whole; the others stay as the screen
+  // has them, rather than showing whatever a buffer held.
+  uint8_t screen[SCREEN_IMAGE_BYTES];
+  save_screen(screen);
+  const std::size_t whole_cells = static_cast<std::size_t>(got) / 2 * 2;
+  std::memcpy(screen, stored, whole_cells < sizeof screen ? whole_cells : sizeof screen);
+  restore_screen(screen);
+  return SCREEN_FILE_OK;
+}

@@ -1,0 +1,161 @@
+// The screen file across runs: /SaveScr writes the screen Pelmora found, /GetScr puts a
+// saved screen under the next menu.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "help_run.h"
+
+namespace help_test {
+namespace {
+
+// A screen whose every cell differs from its neighbours, in the screen-file layout.
+std::string pattern_screen(int seed) {
+  std::string image(4096, '\0');
+  for (int i = 0; i < 2000; ++i) {
+    image[2 * i] = static_cast<char>('A' + (i + seed) % 26);
+    image[2 * i + 1] = static_cast<char>(0x10 + (i * 7 + seed) % 0x60);
+  }
+  return image;
+}
+
+bool cell_is(const Photo& p, const std::string& image, int col, int line) {
+  const std::size_t i = static_cast<std::size_t>(((line - 1) * 80 + col - 1) * 2);
+  return p.ch(col, line) == static_cast<uint8_t>(image[i]) &&
+         p.attr(col, line) == static_cast<uint8_t>(image[i + 1]);
+}
+
+bool screen_is(const Photo& p, const std::string& image) {
+  return std::equal(p.bytes.begin(), p.bytes.begin() + 4000, image.begin(),
+                    [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); });
+}
+
+const std::string BLANK_SCREEN = [] {
+  std::string image(4096, '\0');
+  for (int i = 0; i < 2000; ++i) {
+    image[2 * i] = ' ';
+    image[2 * i + 1] = 0x07;
+  }
+  return image;
+}();
+
+class ScreenFile : public PelmoraRun {
+ protected:
+  // A command-line menu at column 30, line 10: the cells left of column 30 and above line
+  // 10 stay free of it.
+  Outcome menu(const std::string& switches, const std::string& keys, EnvList env = {}) {
+    std::vector<std::string> args = {"30", "10", "Title", "One", "Two"};
+    for (std::size_t start = 0; start < switches.size();) {
+      const std::size_t end = switches.find(' ', start);
+      args.push_back(switches.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    return pelmora(args, keys, env);
+  }
+  std::string path(const std::string& name) { return dir + "/" + name; }
+};
+
+TEST_F(ScreenFile, SaveScrWritesTheScreenFoundInFourThousandNinetySixBytes) {
+  const std::string start = pattern_screen(1);
+  file("start.scr", start);
+  const Outcome r = menu("/SaveScr", "shot Esc", {{"PELMORA_SCREEN_IN", path("start.scr")}});
+  ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
+  const std::string saved = read_file(path("QXSCREEN.DAT"));
+  ASSERT_EQ(saved.size(), 4096u);
+  EXPECT_EQ(saved.substr(0, 4000), start.substr(0, 4000));
+  EXPECT_EQ(saved.substr(4000), std::string(96, '\0'));
+  // The menu was drawn as usual and the screen given back.
+  EXPECT_FALSE(screen_is(r.shots[0], start));
+  EXPECT_TRUE(screen_is(r.end, start));
+}
+
+TEST_F(ScreenFile, GetScrDrawsTheMenuOverTheSavedScreenAndGivesBackTheOneFound) {
+  const std::string stored = pattern_screen(5);
+  file("QXSCREEN.DAT", stored);
+  const Outcome r = menu("/GetScr", "shot Esc");
+  ASSERT_EQ(r.shots.size(), 1u) << r.result.err;
+  EXPECT_TRUE(cell_is(r.shots[0], stored, 1, 1));
+  EXPECT_TRUE(cell_is(r.shots[0], stored, 80, 25));
+  EXPECT_TRUE(cell_is(r.shots[0], stored, 29, 9));
+  EXPECT_EQ(r.shots[0].ch(32, 11), 0xC9);  // the menu's frame
+  EXPECT_TRUE(screen_is(r.end, BLANK_SCREEN));
+
+  // With /Keep the saved screen and the menu stay.
+  const Outcome kept = menu("/GetScr /Keep", "shot Esc");
+  EXPECT_TRUE(cell_is(kept.end, stored, 1, 1));
+  EXPECT_TRUE(cell_is(kept.end, stored, 80, 25));
+  EXPECT_EQ(kept.end.ch(32, 11), 0xC9);
+}
+
+TEST_F(ScreenFile, BothSwitchesLeaveTheDisplayAsItWas) {
+  const std::string start = pattern_screen(9);
+  file("start.scr", start);
+  file("QXSCREEN.DAT", pattern_screen(3));
+  const Outcome r = menu("/SaveScr /GetScr /NoRedraw", "shot Esc", {{"PELMORA_SCREEN_IN", path("start.scr")}});
+  EXPECT_TRUE(cell_is(r.shots[0], start, 1, 1));
+  EXPECT_TRUE(cell_is(r.shots[0], start, 80, 25));
+  EXPECT_EQ(read_file(path("QXSCREEN.DAT")).substr(0, 4000), start.substr(0, 4000));
+}
+
+TEST_F(ScreenFile, AShortFileReplacesOnlyTheWholeCellsItHolds) {
+  const std::string stored = pattern_screen(2);
+  const std::string start = pattern_screen(11);
+  file("start.scr", start);
+  for (std::size_t length : {0u, 1u, 101u, 3999u}) {
+    file("QXSCREEN.DAT", stored.substr(0, length));
+    const Outcome r = menu("/GetScr /Keep", "Esc", {{"PELMORA_SCREEN_IN", path("start.scr")}});
+    EXPECT_EQ(r.result.exit_code, 0) << length << r.result.err;
+    for (int cell = 0; cell < 2000; ++cell) {
+      const int col = cell % 80 + 1, line = cell / 80 + 1;
+      if (col >= 30 && line >= 10 && line <= 17) continue;  // under the menu
+      const bool from_file = static_cast<std::size_t>(2 * cell + 2) <= length;
+      EXPECT_TRUE(cell_is(r.end, from_file ? stored : start, col, line)) << length << " cell " << cell;
+    }
+    // No message either.
+    EXPECT_TRUE(cell_is(r.end, length >= 162 ? stored : start, 1, 2)) << length;
+  }
+}
+
+TEST_F(ScreenFile, FilesThatCannotBeReadOrWrittenAreReportedAtTheCursor) {
+  struct Case {
+    std::string switch_text;
+    std::string name;  // the screen file
+    std::string message;
+  };
+  std::filesystem::create_directory(path("adir"));
+  const std::string read_fail = "Pelmora error: Cannot read screen file \"";
+  const std::string write_fail = "Pelmora error: Cannot write screen file \"";
+  const Case cases[] = {
+      {"/GetScr", "missing.dat", read_fail + "missing.dat\"."},
+      {"/GetScr", "adir", read_fail + "adir\"."},
+      {"/SaveScr", "adir", write_fail + "adir\"."},
+      {"/SaveScr", "nodir/x.dat", write_fail + "nodir/x.dat\"."},
+      // The device takes the file open but not its bytes: a full disk.
+      {"/SaveScr", "/dev/full", write_fail + "/dev/full\"."},
+  };
+  for (const Case& c : cases) {
+    file("m.mnu", "#SaveScr=" + c.name + "\n30\n10\nTitle\nOne\nTwo\n");
+    const Outcome r = pelmora({"@m.mnu", c.switch_text}, "shot Enter");
+    ASSERT_EQ(r.shots.size(), 1u) << c.name << r.result.err;
+    EXPECT_EQ(r.result.exit_code, 1) << c.name;
+    // "\n\r" first: the message starts on the line below the cursor, at column 1.
+    EXPECT_EQ(r.shots[0].text(1, 2, static_cast<int>(c.message.size())), c.message) << c.name;
+    EXPECT_EQ(r.shots[0].ch(32, 11), 0xC9) << c.name;
+  }
+}
+
+TEST_F(ScreenFile, FilesWithoutPermissionAreReported) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads and writes every file";
+  file("QXSCREEN.DAT", pattern_screen(4));
+  ::chmod(path("QXSCREEN.DAT").c_str(), 0);
+  const Outcome r = menu("/GetScr", "shot Esc");
+  EXPECT_EQ(r.shots[0].text(1, 2, 38), "Pelmora error: Cannot read screen file");
+  const Outcome w = menu("/SaveScr", "shot Esc");
+  EXPECT_EQ(w.shots[0].text(1, 2, 39), "Pelmora error: Cannot write screen file");
+}
+
+}  // namespace
+}  // namespace help_test
