@@ -200,8 +200,10 @@ void InputDecoder::lookup(const std::string& normalised) {
 
 void InputDecoder::parse(bool settle) {
   while (!buf_.empty()) {
+    const std::size_t before = out_.size();
     const std::size_t used = decode(settle);
     if (used == 0) break;
+    for (std::size_t i = before; i < out_.size(); ++i) out_[i].raw = buf_.substr(0, used);
     buf_.erase(0, used);
   }
 }

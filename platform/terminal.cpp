@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "machine.h"
@@ -280,6 +281,17 @@ class TerminalBackend final : public Backend {
   std::string screen_path_;
   std::string out_;
   int fatal_signal_ = 0;
+  // A button changed and the program has not read the mouse since: nothing more is read
+  // until it has, or a click whose press and release came together would go unseen.
+  bool hold_ = false;
+  // The bytes of the keys last put into the keyboard buffer, oldest first: the keys still
+  // in the buffer at the end go back to the terminal for whatever runs next.
+  std::deque<std::string> key_bytes_;
+  void note_key(Machine& m, const term::InputEvent& e) {
+    m.keys.push_back(KeyEvent{e.word, e.alt});
+    key_bytes_.push_back(e.raw);
+    while (key_bytes_.size() > 64) key_bytes_.pop_front();
+  }
   struct sigaction old_actions_[NSIG]{};
   bool installed_[NSIG]{};
 
@@ -453,7 +465,7 @@ void TerminalBackend::query_cursor(Machine& m) {
         tty_col_ = e.col;
         answers_query_ = done = true;
       } else if (e.kind == term::InputEvent::Kind::KEY) {
-        m.keys.push_back(KeyEvent{e.word, e.alt});
+        note_key(m, e);
       }
     }
     if (done) break;
@@ -506,7 +518,7 @@ bool TerminalBackend::apply_events(Machine& m) {
   while (decoder_.next(e)) {
     switch (e.kind) {
       case term::InputEvent::Kind::KEY:
-        m.keys.push_back(KeyEvent{e.word, e.alt});
+        note_key(m, e);
         stop_reading = true;
         break;
       case term::InputEvent::Kind::CURSOR_REPORT:
@@ -539,7 +551,7 @@ bool TerminalBackend::apply_events(Machine& m) {
         }
         // A press and its release often arrive together: the program must see the button
         // down on one read before the release is taken.
-        if (ms.buttons != before) stop_reading = true;
+        if (ms.buttons != before) stop_reading = hold_ = true;
         break;
       }
     }
@@ -567,6 +579,12 @@ void TerminalBackend::read_input(Machine& m) {
 void TerminalBackend::poll_input(Machine& m) {
   if (!started_ || stopped_) return;
   handle_signals(&m);
+  // The mouse driver polls before it answers: the read after a button change sees the
+  // button as the change left it.
+  if (hold_) {
+    hold_ = false;
+    return;
+  }
   read_input(m);
 }
 
@@ -574,8 +592,9 @@ void TerminalBackend::wait_input(Machine& m, int timeout_ms) {
   if (!started_ || stopped_) return;
   present(m);
   handle_signals(&m);
+  if (hold_) return;  // a button change waits to be seen: no sleeping on it
   read_input(m);
-  if (!m.keys.empty()) return;
+  if (!m.keys.empty() || hold_) return;
   const int64_t now = monotonic_ms();
   int wait = timeout_ms < 0 ? 0 : timeout_ms;
   const int esc = decoder_.timeout_ms(now);
@@ -721,7 +740,12 @@ void TerminalBackend::stop(Machine& m) {
       write_last_screen(screen_path_, last);
     }
   }
+  // Keys the program did not take (read by a mouse poll after the key that ended it) are
+  // the next program's, as the PC's keyboard buffer outlived a program.
   std::string typed_ahead;
+  for (std::size_t k = m.keys.size() < key_bytes_.size() ? key_bytes_.size() - m.keys.size() : 0;
+       k < key_bytes_.size(); ++k)
+    typed_ahead += key_bytes_[k];
   if (mouse_ && answers_query_) {
     // Reports the terminal sent before it saw reporting switched off (the release of the
     // click that ended the program) must not reach the shell. The answer to a position
@@ -739,16 +763,16 @@ void TerminalBackend::stop(Machine& m) {
       const ssize_t r = ::read(fd_, buf, sizeof buf);
       if (r <= 0) break;
       got.append(buf, static_cast<std::size_t>(r));
-      typed_ahead = strip_reports(got, seen);
+      strip_reports(got, seen);
     }
-    if (!seen) typed_ahead = strip_reports(got, seen);
+    typed_ahead += strip_reports(got, seen);
   }
   flush();
-  ::tcsetattr(fd_, TCSANOW, &saved_);
-  // Keys typed meanwhile go back into the queue for the shell or the next program, where
-  // the system allows it.
+  // Pushed back while echo is still off, so they are not shown twice; where the system
+  // refuses (TIOCSTI is restricted on some kernels) they are lost.
   for (char c : typed_ahead)
     if (::ioctl(fd_, TIOCSTI, &c) != 0) break;
+  ::tcsetattr(fd_, TCSANOW, &saved_);
   g_have_termios = 0;
   g_tty = -1;
   restore_signals();

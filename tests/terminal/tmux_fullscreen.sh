@@ -3,7 +3,7 @@
 . "$(dirname "$0")/tmux_lib.sh"
 start_shell
 
-run "echo marker-one; $KEYDUMP; echo rc=\$?"
+run "echo marker-one; $KEYDUMP"
 check "takes over the screen" 'keydump: q ends.*mouse present'
 T send-keys -t t Up;      check "Up" 'key 4800$'
 T send-keys -t t F1;      check "F1" 'key 3B00$'
@@ -31,6 +31,8 @@ check "Ctrl-Z gives the shell back" 'Stopped'
 run "fg"
 check "fg redraws" 'keydump: q ends'
 T send-keys -t t q
+wait_for '^\$ ?$'
+run 'echo rc=$?'
 check "q ends it" '^rc=0$'
 check "the screen is as before" '^marker-one$'
 check_absent "nothing of it is left" 'keydump: q ends'

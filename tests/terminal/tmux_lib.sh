@@ -16,7 +16,7 @@ start_shell() {  # [TERM]
     "env -i HOME=$WORK PATH=/usr/bin:/bin TERM=${1:-xterm-256color} XDG_RUNTIME_DIR=$WORK PS1='$ ' bash --norc --noprofile"
   T set-option -g status off
   T resize-window -t t -x 80 -y 25 >/dev/null 2>&1
-  wait_for '^\$ $' 5 || { echo "shell did not start"; exit 1; }
+  wait_for '^\$ ?$' 5 || { echo "shell did not start"; exit 1; }
 }
 
 screen() { T capture-pane -p -t t; }

@@ -4,7 +4,9 @@ start_shell
 
 # kill_and_check NAME PROGRAM READY-REGEX SIGNAL EXIT-CODE
 kill_and_check() {
-  run "clear; echo marker-$1; stty -g >$WORK/before; $2; echo rc=\$?; stty -g >$WORK/after"
+  # The status is asked for at the next prompt: a shell drops the rest of a command line
+  # whose program was ended by Ctrl-C, as a script stops.
+  run "clear; echo marker-$1; stty -g >$WORK/before; $2"
   if ! wait_for "$3"; then
     echo "FAIL: $1: did not start"; screen | sed 's/^/  | /'; FAILED=1; return
   fi
@@ -12,9 +14,9 @@ kill_and_check() {
   local pid
   pid=$(child_pid)
   if [ "$4" = "C-c" ]; then T send-keys -t t C-c; else kill "-$4" "$pid"; fi
-  check "$1: ends as killed by the signal" "rc=$5\$"
-  wait_for '^\$ $'
-  sleep 0.1
+  wait_for '^\$ ?$'
+  run "s=\$?; stty -g >$WORK/after; echo rc=\$s"
+  check "$1: ends as killed by the signal" "^rc=$5\$"
   if cmp -s "$WORK/before" "$WORK/after"; then echo "ok: $1: stty -g as before"
   else echo "FAIL: $1: stty -g differs"; FAILED=1; fi
   check "$1: the shell's screen is back" "^marker-$1\$"

@@ -12,16 +12,16 @@ run "clear; $BIN/waitkey; echo rc=\$?"
 wait_for 'continue\.\.\.$'
 click 10 5
 check "a click ends the wait" 'continue\.\.\.rc=1$'
-wait_for '^\$ $'
+wait_for '^\$ ?$'
 check_absent "the click's release does not reach the shell" '<0;10;5'
 
-run "clear; sleep 0.5; $BIN/waitkey; $BIN/waitkey; echo rc=\$?"
+run "clear; sleep 0.5; $BIN/waitkey one; $BIN/waitkey two; echo rc=\$?"
 T send-keys -t t -l "ab"
-check "keys typed ahead end two runs, one key each" 'continue\.\.\.Press mouse button or key to continue\.\.\.rc=0$' 3
+check "keys typed ahead end two runs, one key each" '^abone two rc=0$' 3
 check_absent "no typed-ahead key is left over" '^\$ .+'
 
 run "clear; PELMORA_MOUSE=0 $BIN/waitkey 'Go on'; echo rc=\$?"
-check "a prompt of its own" '^Go on $'
+check "a prompt of its own" '^Go on ?$'
 T send-keys -t t Up
 check "a cursor key ends it (character code 0)" '^Go on rc=0$'
 finish
