@@ -192,17 +192,19 @@ int map_click(const Menu& menu, int16_t& current, int16_t top, Cell press,
       if (at.line == line + 2) return ACT_UP;
       if (at.line == line + rows + 2) return ACT_DOWN;
       // The thumb estimate. Windows of one or two rows, or taller than their list, have
-      // no page areas: the track there counts as the thumb.
+      // none (it would divide by zero): their track acts as the thumb.
       const int per_row = rows > 2 ? count / (rows - 2) : 0;
-      const int thumb = per_row > 0 ? current / per_row + 3 : 3;
-      const int relative = at.line - line;
-      if (at.line > line + 2 && thumb > relative) return ACT_PAGE_UP;
-      if (at.line < line + rows + 2 && thumb < relative) return ACT_PAGE_DOWN;
+      if (per_row > 0) {
+        const int thumb = current / per_row + 3;
+        const int relative = at.line - line;
+        if (at.line > line + 2 && thumb > relative) return ACT_PAGE_UP;
+        if (at.line < line + rows + 2 && thumb < relative) return ACT_PAGE_DOWN;
+      }
     }
     at = release();
     if (at.col < bar_column) {
       if (at.line < line + 3 || at.line > line + rows + 2) return ACT_NONE;
-      if (at.line == line + current - top + 3) return ACT_CHOOSE;
+      if (at.line == line + current - top + 3 && current < count) return ACT_CHOOSE;
       const int item = at.line - line + top - 3;
       // Rows below the last item of a window taller than its list choose nothing.
       if (item >= 0 && item < count) {
@@ -275,7 +277,11 @@ int run_menu(Menu& menu) {
       if (right_button_down()) action = ACT_HELP;
       if (left_button_down()) action = click_action(menu, view.current, view.top);
     }
-    if (key_waiting()) action = key_action(menu);
+    // A finished click is acted on at once: the key test could rest until the next
+    // second before the choice shows. A key typed meanwhile waits in the buffer for the
+    // next pass. The scroll bar's held actions still test, and the test paces them.
+    const bool click_done = action != ACT_NONE && !is_move(action);
+    if (!click_done && key_waiting()) action = key_action(menu);
 
     if (action > 0) {
       if (hot_key_hit) {

@@ -1,0 +1,235 @@
+// What the menu looks like: photographs of the headless display, cell by cell where the
+// layout fixes a character or a colour.
+#include <gtest/gtest.h>
+
+#include "menu_run.h"
+
+namespace {
+
+using namespace menu_run;
+
+// Attributes of the default colour scheme.
+constexpr int WINDOW = 0x70, BAR = 0x31, HOT = 0x74, HOT_ON_BAR = 0x34, SHADOW = 0x08,
+              SCROLL = 0x07, CLOSE_MARK = 0x71;
+
+// A menu at column 10, line 5 with a title of 10 characters: text width 25, the window
+// over columns 10 to 42 and lines 5 to 12, the frame over columns 12 to 40 and lines 6 to
+// 11, the items on lines 8 to 10 from column 13.
+const std::vector<std::string> kThree{"10", "5", "Choose one", "~Alpha item", "B~eta", "Gamma"};
+
+TEST(MenuLayout, FrameTitleCloseBoxItemsHotKeysBarAndShadow) {
+  const MenuRun run = run_menu(kThree, "shot Down shot Enter");
+  ASSERT_EQ(run.result.exit_code, 2) << run.result.err;
+  ASSERT_EQ(run.shots.size(), 2u);
+  const Photo& p = run.shots[0];
+
+  EXPECT_EQ(p.ch(12, 6), 0xC9);
+  EXPECT_EQ(p.ch(40, 6), 0xBB);
+  EXPECT_EQ(p.ch(12, 11), 0xC8);
+  EXPECT_EQ(p.ch(40, 11), 0xBC);
+  EXPECT_EQ(p.ch(40, 8), 0xBA);
+  EXPECT_TRUE(attrs_are(p, 10, 5, 33, WINDOW));  // the cleared margin
+
+  EXPECT_EQ(p.text(14, 6, 3), "[\376]");
+  EXPECT_EQ(p.attr(14, 6), WINDOW);
+  EXPECT_EQ(p.attr(15, 6), CLOSE_MARK);
+  // (25 - 14 + 6) / 2 = 8: window column 8 is screen column 19.
+  EXPECT_EQ(p.text(17, 6, 18), "\315\315\315 Choose one \315\315\315");
+
+  EXPECT_EQ(p.text(13, 7, 27), cells(' ', 27));
+  EXPECT_EQ(p.text(13, 8, 27), " Alpha item" + cells(' ', 16));
+  EXPECT_EQ(p.text(13, 9, 6), " Beta ");
+  EXPECT_TRUE(attrs_are(p, 13, 8, 1, BAR));
+  EXPECT_EQ(p.attr(14, 8), HOT_ON_BAR);
+  EXPECT_TRUE(attrs_are(p, 15, 8, 25, BAR));
+  EXPECT_EQ(p.attr(14, 9), WINDOW);
+  EXPECT_EQ(p.attr(15, 9), HOT);
+  EXPECT_EQ(p.attr(16, 9), WINDOW);
+  EXPECT_EQ(p.attr(14, 10), WINDOW);  // "Gamma" has no hot key: its blank is the key
+
+  EXPECT_TRUE(attrs_are(p, 43, 6, 2, SHADOW));
+  EXPECT_TRUE(attrs_are(p, 43, 13, 2, SHADOW));
+  EXPECT_TRUE(attrs_are(p, 12, 13, 33, SHADOW));
+  EXPECT_EQ(p.attr(11, 13), 0x07);
+  EXPECT_EQ(p.attr(45, 8), 0x07);
+
+  // After Down only the two rows changed their colours.
+  const Photo& q = run.shots[1];
+  EXPECT_TRUE(attrs_are(q, 13, 8, 1, WINDOW));
+  EXPECT_EQ(q.attr(14, 8), HOT);
+  EXPECT_TRUE(attrs_are(q, 13, 9, 2, BAR));
+  EXPECT_EQ(q.attr(15, 9), HOT_ON_BAR);
+  EXPECT_TRUE(attrs_are(q, 16, 9, 24, BAR));
+
+  // The screen comes back as it was: blank.
+  EXPECT_EQ(run.end.text(1, 5, 80), cells(' ', 80));
+  EXPECT_TRUE(attrs_are(run.end, 1, 6, 80, 0x07));
+}
+
+// Ten items on four rows at column 10, line 5: title "Pick" gives text width 17, the
+// frame's right column 32 holds the scroll bar from line 7 (up arrow) to line 11 (down
+// arrow), the track on lines 8 to 10.
+const char kTen[] = "#Window 4\n10\n5\nPick\nOne\nTwo\nThree\nFour\nFive\nSix\nSeven\nEight\nNine\nTen\n";
+
+TEST(MenuLayout, ScrollBarAndThumbFollowTheCurrentItem) {
+  const MenuRun run = run_menu_file(kTen, "shot End shot Up Up shot Esc");
+  ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+  ASSERT_EQ(run.shots.size(), 3u);
+  const Photo& p = run.shots[0];
+  EXPECT_EQ(p.text(32, 7, 1), "\036");
+  EXPECT_EQ(p.text(32, 8, 1), "\376");
+  EXPECT_EQ(p.text(32, 9, 1), "\260");
+  EXPECT_EQ(p.text(32, 10, 1), "\260");
+  EXPECT_EQ(p.text(32, 11, 1), "\037");
+  EXPECT_TRUE(attrs_are(p, 32, 7, 1, SCROLL));
+  EXPECT_TRUE(attrs_are(p, 32, 11, 1, SCROLL));
+  EXPECT_EQ(p.ch(32, 6), 0xBB);
+  EXPECT_EQ(p.ch(32, 12), 0xBC);
+
+  // End: items 7 to 10 shown, the last item puts the thumb on the last track row.
+  const Photo& end = run.shots[1];
+  EXPECT_EQ(end.text(13, 8, 6), " Seven");
+  EXPECT_EQ(end.text(13, 11, 4), " Ten");
+  EXPECT_TRUE(attrs_are(end, 14, 11, 18, BAR));  // 13 holds the blank hot key
+  EXPECT_EQ(end.text(32, 8, 1), "\260");
+  EXPECT_EQ(end.text(32, 10, 1), "\376");
+  // Two up: item 8 (index 7) stays one row higher.
+  const Photo& up = run.shots[2];
+  EXPECT_EQ(up.text(32, 9, 1), "\376");
+  EXPECT_EQ(up.text(32, 10, 1), "\260");
+  EXPECT_TRUE(attrs_are(up, 14, 9, 18, BAR));
+}
+
+TEST(MenuLayout, AsManyItemsAsRowsHasNoScrollBar) {
+  const MenuRun run = run_menu_file("#Window 3\n10\n5\nPick\nOne\nTwo\nThree\n", "shot Esc");
+  ASSERT_EQ(run.shots.size(), 1u);
+  for (int line = 7; line <= 10; ++line) EXPECT_EQ(run.shots[0].ch(32, line), 0xBA) << line;
+}
+
+TEST(MenuLayout, NoBarMarksThePointerOnly) {
+  const MenuRun run = run_menu(
+      {"10", "5", "Choose one", "~Alpha item", "B~eta", "Gamma", "/NoBar"}, "shot Down shot Enter");
+  ASSERT_EQ(run.result.exit_code, 2);
+  const Photo& p = run.shots[0];
+  EXPECT_EQ(p.ch(13, 8), 0x10);
+  EXPECT_EQ(p.attr(13, 8), BAR);
+  EXPECT_EQ(p.attr(14, 8), HOT_ON_BAR);
+  EXPECT_TRUE(attrs_are(p, 15, 8, 25, WINDOW));
+  const Photo& q = run.shots[1];
+  EXPECT_EQ(q.ch(13, 8), ' ');
+  EXPECT_EQ(q.attr(13, 8), WINDOW);
+  EXPECT_EQ(q.attr(14, 8), HOT);
+  EXPECT_EQ(q.ch(13, 9), 0x10);
+}
+
+TEST(MenuLayout, MessageShowsNoBarYetMovesAndChooses) {
+  const MenuRun run = run_menu(
+      {"10", "5", "Choose one", "~Alpha item", "B~eta", "Gamma", "/Message"}, "shot Down Down shot Enter");
+  EXPECT_EQ(run.result.exit_code, 3);
+  for (const Photo& p : run.shots) {
+    EXPECT_TRUE(attrs_are(p, 15, 8, 25, WINDOW));
+    EXPECT_TRUE(attrs_are(p, 15, 10, 25, WINDOW));
+  }
+}
+
+TEST(KeyBar, FieldsAndStatusTexts) {
+  const MenuRun run = run_menu_file(
+      "#StatusBar\n10\n5\nPick\nOne|The first one\nTwo\n", "shot Down shot Esc");
+  ASSERT_EQ(run.shots.size(), 2u);
+  const Photo& p = run.shots[0];
+  EXPECT_EQ(p.text(1, 25, 37), " F1 Help  Alt-C Clock  Alt-X Exit  \263 ");
+  EXPECT_TRUE(attrs_are(p, 2, 25, 2, HOT));
+  EXPECT_TRUE(attrs_are(p, 5, 25, 4, WINDOW));
+  EXPECT_TRUE(attrs_are(p, 11, 25, 5, HOT));
+  EXPECT_TRUE(attrs_are(p, 17, 25, 5, WINDOW));
+  EXPECT_TRUE(attrs_are(p, 24, 25, 5, HOT));
+  EXPECT_TRUE(attrs_are(p, 30, 25, 4, WINDOW));
+  EXPECT_TRUE(attrs_are(p, 1, 25, 1, WINDOW));
+  EXPECT_TRUE(attrs_are(p, 36, 25, 45, WINDOW));
+  EXPECT_EQ(p.text(38, 25, 43), "The first one" + cells(' ', 30));
+  EXPECT_EQ(run.shots[1].text(38, 25, 38), cells(' ', 38));
+}
+
+// The bottom frame line of a menu at column 10, line 5 with one row is line 9; the clock
+// starts at column 13.
+std::string clock_line(const std::string& title, const std::string& keys, const char* time,
+                       std::vector<Photo>* shots = nullptr) {
+  const MenuRun run = run_menu_file("#Clock\n10\n5\n" + title + "\nOne\n", keys, {},
+                                {{"PELMORA_TIME", time}});
+  EXPECT_GE(run.shots.size(), 1u) << run.result.err;
+  if (shots != nullptr) *shots = run.shots;
+  return run.shots.empty() ? "" : run.shots[0].text(12, 9, 46);
+}
+
+TEST(Clock, ThreeStylesByTextWidth) {
+  // Title 27 characters: width 40, the long style.
+  EXPECT_EQ(clock_line(std::string(27, 'T'), "shot Esc", FIXED_TIME),
+            "\310\265 03:07:09  Tuesday, March 05 2024 \306\315\315\315\315\315\315\274" +
+                cells(' ', 2));
+  // Width 14 to 39: the short style.
+  EXPECT_EQ(clock_line("Pick", "shot Esc", FIXED_TIME).substr(0, 21),
+            "\310\265 03:07:09 \306" + cells(0xCD, 7) + "\274");
+  // Width below 14 (no title): only the frame line, then the bare time on each pass.
+  std::vector<Photo> shots;
+  clock_line(";", "shot tick:1 Right shot Esc", FIXED_TIME, &shots);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].text(12, 9, 17), std::string("\310") + cells(0xCD, 15) + "\274");
+  EXPECT_EQ(shots[1].text(12, 9, 17), std::string("\310\265 03:07:10") + cells(0xCD, 5) + "\274");
+}
+
+TEST(Clock, TicksAndAltCTogglesOffAndOn) {
+  std::vector<Photo> shots;
+  clock_line("Pick", "tick:3 Right shot Alt-C shot Alt-C shot Esc", FIXED_TIME, &shots);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[0].text(13, 9, 12), "\265 03:07:12 \306");
+  EXPECT_EQ(shots[1].text(12, 9, 21), std::string("\310") + cells(0xCD, 19) + "\274");
+  EXPECT_EQ(shots[2].text(13, 9, 12), "\265 03:07:12 \306");
+  EXPECT_TRUE(attrs_are(shots[0], 13, 9, 12, WINDOW));
+}
+
+TEST(Clock, SwitchedOffItLeavesTheWholeFrameLine) {
+  // A Wednesday in September gives the longest clock, 42 cells: the whole line of a
+  // 40-wide menu. Off, the frame line must be whole up to its right corner.
+  std::vector<Photo> shots;
+  clock_line(std::string(27, 'T'), "shot Alt-C shot Esc", "2024-09-04 09:00:00", &shots);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].text(13, 9, 42), "\265 09:00:00  Wednesday, September 04 2024 \306");
+  EXPECT_EQ(shots[1].text(12, 9, 44), std::string("\310") + cells(0xCD, 42) + "\274");
+}
+
+TEST(Backdrop, FillTopLineSymbolAndText) {
+  const MenuRun run = run_menu_file("#BackDrop \"Backup tools\"\n10\n5\nPick\nOne\n", "shot Esc");
+  ASSERT_EQ(run.shots.size(), 1u);
+  const Photo& p = run.shots[0];
+  EXPECT_EQ(p.text(1, 1, 20), " \360 Backup tools" + cells(' ', 5));
+  EXPECT_TRUE(attrs_are(p, 1, 1, 80, 0x1F));
+  EXPECT_EQ(p.text(1, 2, 80), cells(0xB2, 80));
+  EXPECT_TRUE(attrs_are(p, 1, 2, 80, 0x0D));
+  EXPECT_EQ(p.text(1, 25, 80), cells(0xB2, 80));
+  EXPECT_EQ(p.ch(12, 6), 0xC9);  // the menu over it
+  EXPECT_EQ(run.end.text(1, 2, 80), cells(' ', 80));
+
+  const MenuRun kept = run_menu_file("#BackDrop \"Backup tools\"\n10\n5\nPick\nOne\n", "shot Esc",
+                                 {"/NoRedraw"});
+  EXPECT_EQ(kept.shots[0].text(1, 1, 20), cells(' ', 20));
+}
+
+TEST(AboutBox, OpensOverTheMenuAndClosesOnAKey) {
+  const MenuRun run = run_menu(kThree, "Down Alt-A shot Esc shot Enter");
+  ASSERT_EQ(run.result.exit_code, 2) << "the key that closes the box is used up";
+  ASSERT_EQ(run.shots.size(), 2u);
+  const Photo& p = run.shots[0];
+  EXPECT_EQ(p.ch(9, 7), 0xC9);
+  EXPECT_EQ(p.ch(47, 17), 0xBC);
+  EXPECT_EQ(p.text(10, 7, 9), "\265 About \306");
+  EXPECT_EQ(p.text(28, 17, 15), "\265 Press a key \306");
+  EXPECT_EQ(p.text(11, 9, 35), "         Pelmora v4.00.00          ");
+  EXPECT_TRUE(attrs_are(p, 11, 8, 35, WINDOW));
+  // Closed: the menu as it was, bar still on the second item.
+  const Photo& q = run.shots[1];
+  EXPECT_EQ(q.ch(9, 7), ' ');
+  EXPECT_EQ(q.ch(12, 6), 0xC9);
+  EXPECT_EQ(q.attr(13, 9), BAR);
+}
+
+}  // namespace
