@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Pelmora in a real terminal (a private tmux server, 80 x 25): the external help program
+# takes the terminal and the menu is drawn again when it ends; screen files carry a
+# screen from one run of a script to a later one. $1 is the pelmora program.
+set -u
+PELMORA=$1
+WORK=$(mktemp -d)
+mkdir -m 700 "$WORK/run"
+SOCK="pelmora-help-$$-$RANDOM"
+T() { tmux -L "$SOCK" -f /dev/null "$@"; }
+cleanup() { T kill-server >/dev/null 2>&1; rm -rf "$WORK"; }
+trap cleanup EXIT
+FAILED=0
+
+screen() { T capture-pane -p -t t; }
+wait_for() {  # REGEX [SECONDS]
+  local deadline=$((SECONDS + ${2:-5}))
+  while ((SECONDS <= deadline)); do
+    screen | grep -qE -- "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+fail() { echo "FAIL: $1"; screen | sed 's/^/  | /'; FAILED=1; }
+check() { if wait_for "$2" "${3:-5}"; then echo "ok: $1"; else fail "$1 (no line matching /$2/)"; fi; }
+check_absent() { if screen | grep -qE -- "$2"; then fail "$1 (a line matches /$2/)"; else echo "ok: $1"; fi; }
+run() { T send-keys -t t -l "$1"; T send-keys -t t Enter; }
+
+T new-session -d -x 80 -y 25 -s t \
+  "env -i HOME=$WORK PATH=/usr/bin:/bin TERM=xterm-256color XDG_RUNTIME_DIR=$WORK/run PS1='$ ' bash --norc --noprofile"
+T set-option -g status off
+T resize-window -t t -x 80 -y 25 >/dev/null 2>&1
+wait_for '^\$ ?$' 5 || { echo "shell did not start"; exit 1; }
+
+# ---- The external help program
+cat >"$WORK/showhelp" <<'HELP'
+#!/bin/sh
+clear
+printf 'HELP FOR [%s] WITH %s ARGUMENT(S)\n' "$1" "$#"
+read answer
+HELP
+chmod +x "$WORK/showhelp"
+printf '#Help=showhelp\n5\n3\nMenu\nTopic<!a "b" $(c);d\nOther\n' >"$WORK/ext.mnu"
+run "cd $WORK && clear && $PELMORA @ext.mnu; echo rc=\$?"
+check "the menu is shown" '║ Topic +║'
+T send-keys -t t F1
+check "the help program has the terminal and its one argument as text" \
+  '^HELP FOR \[a "b" \$\(c\);d\] WITH 1 ARGUMENT\(S\)$'
+check_absent "the menu is not drawn while the program runs" '║ Topic +║'
+T send-keys -t t Enter
+check "the menu is drawn again when the program ends" '║ Topic +║'
+check_absent "the help program's text is gone" 'HELP FOR'
+T send-keys -t t Down Enter
+check "the menu still answers" '^rc=2$'
+
+# ---- Screen files across the runs of a script
+run "clear; $PELMORA 2 2 First A B /Keep; $PELMORA 30 10 Second One Two /SaveScr"
+check "the first menu" '║ A +║'
+T send-keys -t t Escape
+check "the second menu over the kept first one" '═ Second ═'
+T send-keys -t t Escape
+wait_for '^\$ ?$' 5
+run "clear; $PELMORA 30 10 Third One Two /GetScr"
+check "/GetScr: the third menu" '═ Third ═'
+check "/GetScr: over the saved screen" '═ First ═'
+T send-keys -t t Escape
+wait_for '^\$ ?$' 5
+check_absent "/GetScr: the cleared screen comes back" '═ (First|Third) ═'
+run "clear; $PELMORA 30 10 Third One Two /GetScr /Keep"
+check "/GetScr /Keep: the third menu" '═ Third ═'
+T send-keys -t t Escape
+wait_for '^\$ ?$' 5
+check "/GetScr /Keep: the saved screen stays" '═ First ═'
+check "/GetScr /Keep: the menu stays" '═ Third ═'
+
+exit "$FAILED"
