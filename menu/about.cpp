@@ -57,11 +57,14 @@ void show_about_box(const Menu& menu) {
 
   for (;;) {
     if (mouse_present) {
-      if (left_button_down()) {
+      // Both buttons from one read, as in the selection loop.
+      uint16_t buttons = 0, x = 0, y = 0;
+      read_mouse(buttons, x, y);
+      if (buttons & 1) {
         wait_button_release();
         break;
       }
-      if (right_button_down()) {
+      if (buttons & 2) {
         wait_right_button_release();
         break;
       }

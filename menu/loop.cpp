@@ -274,8 +274,12 @@ int run_menu(Menu& menu) {
     int action = ACT_NONE;
     hot_key_hit = false;
     if (mouse_present) {
-      if (right_button_down()) action = ACT_HELP;
-      if (left_button_down()) action = click_action(menu, view.current, view.top);
+      // One read for both buttons: a click whose press and release arrived together is
+      // shown to one read only, and a separate read for the right button would use it up.
+      uint16_t buttons = 0, x = 0, y = 0;
+      read_mouse(buttons, x, y);
+      if (buttons & 2) action = ACT_HELP;
+      if (buttons & 1) action = click_action(menu, view.current, view.top);
     }
     // A finished click is acted on at once: the key test could rest until the next
     // second before the choice shows. A key typed meanwhile waits in the buffer for the

@@ -42,7 +42,7 @@ TEST(MenuKeys, ExitCodesAndBells) {
       {"Home Enter", 1, 1},
       {"x Enter", 1, 1},
       {"Alt-C Alt-C Enter", 1, 0},
-      {"F1 Down Enter", 7, 0},  // help comes back to the same menu
+      {"F1 Esc Down Enter", 7, 0},  // help comes back to the same menu
   };
   for (const Case& c : cases) {
     const MenuRun run = run_menu_file(four_items(), c.keys);
@@ -89,7 +89,7 @@ TEST(MenuMouse, ClicksChooseMoveAndLeave) {
       {"click:14,6 Enter", 1},          // beside it: nothing
       {"click:30,25", 1},               // the key bar's exit field, bar shown or not
       {"click:15,25 Enter", 1},         // its clock field
-      {"rclick:20,9 Enter", 1},         // help, and back
+      {"rclick:20,9 Esc Enter", 1},     // help, and back
       {"click:60,20 Enter", 1},         // outside the menu
       {"press:20,10 release Enter", 3}, // moved by press and release on another row
   };
