@@ -284,6 +284,7 @@ class TerminalBackend final : public Backend {
   // A button changed and the program has not read the mouse since: nothing more is read
   // until it has, or a click whose press and release came together would go unseen.
   bool hold_ = false;
+  bool mouse_seen_ = false;  // a mouse report arrived during the run
   // The bytes of the keys last put into the keyboard buffer, oldest first: the keys still
   // in the buffer at the end go back to the terminal for whatever runs next.
   std::deque<std::string> key_bytes_;
@@ -525,6 +526,7 @@ bool TerminalBackend::apply_events(Machine& m) {
         break;
       case term::InputEvent::Kind::MOUSE: {
         if (!mouse_) break;
+        mouse_seen_ = true;
         MouseState& ms = m.mouse;
         const int col = e.col < 1 ? 1 : (e.col > SCREEN_COLS ? SCREEN_COLS : e.col);
         const int line = e.line < 1 ? 1 : (e.line > SCREEN_LINES ? SCREEN_LINES : e.line);
@@ -746,10 +748,10 @@ void TerminalBackend::stop(Machine& m) {
   for (std::size_t k = m.keys.size() < key_bytes_.size() ? key_bytes_.size() - m.keys.size() : 0;
        k < key_bytes_.size(); ++k)
     typed_ahead += key_bytes_[k];
-  if (mouse_ && answers_query_) {
+  if (mouse_ && answers_query_ && mouse_seen_) {
     // Reports the terminal sent before it saw reporting switched off (the release of the
     // click that ended the program) must not reach the shell. The answer to a position
-    // query marks the end of them.
+    // query marks the end of them. A run that saw no mouse report skips the round trip.
     out_ += "\x1b[6n";
     flush();
     std::string got;
