@@ -88,8 +88,9 @@ class Help : public PelmoraRun {
 const std::vector<std::string> H_LINES = {"alpha", "# beta", "gamma", "", "", "", "", "", "", "", ""};
 
 TEST_F(Help, ItemWithoutHelpShowsThePageWithoutF1More) {
-  // F1 on that page only closes it.
-  const Outcome r = menu("shot F1 shot F1 shot Esc");
+  // Keys without meaning, Enter and a hot key (the blank) are ignored on the page, without
+  // a bell; F1 there only closes it.
+  const Outcome r = menu("shot F1 Left x Enter Space shot F1 shot Esc");
   ASSERT_EQ(r.shots.size(), 3u) << r.result.err;
   expect_page(r.shots[1], false);
   EXPECT_TRUE(same_screen(r.shots[2], r.shots[0]));
@@ -122,6 +123,18 @@ TEST_F(Help, ClicksOnThePageHints) {
   ASSERT_EQ(plain.shots.size(), 3u);
   expect_page(plain.shots[1], false);
   EXPECT_TRUE(same_screen(plain.shots[2], plain.shots[0]));
+}
+
+TEST_F(Help, AHotKeyWhoseItemNumberIsAnActionCodeIsNoActionOnThePage) {
+  // Item 10's hot key comes back as 11, the code of ACT_HELP: it must not open the help.
+  std::string items;
+  for (int i = 0; i < 10; ++i) items += "Item " + std::to_string(i) + ">h.hlp\n";
+  file("k.mnu", "5\n3\nMenu\n" + items + "~Kilo\n");
+  const Outcome r = pelmora({"@k.mnu"}, "F1 shot k shot Esc Esc");
+  ASSERT_EQ(r.shots.size(), 2u) << r.result.err;
+  expect_page(r.shots[0], true);
+  EXPECT_TRUE(same_screen(r.shots[1], r.shots[0]));
+  EXPECT_EQ(r.result.exit_code, 0);
 }
 
 TEST_F(Help, DirectHelpOpensTheViewerAtOnce) {
