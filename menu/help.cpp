@@ -140,8 +140,13 @@ PageOutcome run_help_page(Menu& menu, bool has_more) {
   }
 }
 
-// Reads one line whole, without its line end, however long it is. NUL bytes become
-// blanks: the record's strings end at the first NUL. False at the end of the file.
+// Enough bytes of a line for the widest field, whatever its UTF-8 characters.
+constexpr std::size_t LINE_BYTES_KEPT = 4 * TITLE_SIZE;
+
+// Reads one line whole, without its line end, however long it is; only its first
+// LINE_BYTES_KEPT bytes are kept, so a file without line ends cannot fill the memory.
+// NUL bytes become blanks: the record's strings end at the first NUL. False at the end of
+// the file.
 bool read_help_line(TextFile& file, std::string& line) {
   line.clear();
   bool any = false;
@@ -156,7 +161,7 @@ bool read_help_line(TextFile& file, std::string& line) {
     std::size_t length = sizeof buffer - 1;
     while (length > 0 && buffer[length] != '\0') --length;
     const bool line_end = length > 0 && buffer[length - 1] == '\n';
-    line.append(buffer, line_end ? length - 1 : length);
+    if (line.size() < LINE_BYTES_KEPT) line.append(buffer, line_end ? length - 1 : length);
     if (line_end) break;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -224,8 +229,8 @@ int view_help_file(Menu& menu, int current) {
   return HELP_OK;
 }
 
-int load_help_file(const char* spec, Menu& help) {
-  const char* name = spec[0] != '\0' ? spec + 1 : spec;
+int load_help_file(const char* stored_name, Menu& help) {
+  const char* name = stored_name[0] != '\0' ? stored_name + 1 : stored_name;
   TextFile file;
   if (name[0] == '\0' || !file.open(name)) {
     std::string message = "\n\rPelmora error: Cannot open help file \"";

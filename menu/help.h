@@ -26,9 +26,10 @@ int show_help_page(Menu& menu, int current);
 int get_item_help(Menu& menu, int current);
 // Shows the item's help file in the viewer. HELP_CANNOT_OPEN after the message.
 int view_help_file(Menu& menu, int current);
-// Reads a help file into a record prepared by init_menu. spec is the stored
-// specification, its leading blank included. HELP_CANNOT_OPEN after the message.
-int load_help_file(const char* spec, Menu& help);
+// Reads a help file into a record prepared by init_menu. stored_name is the item's
+// help_file as the menu holds it, its leading blank included. HELP_CANNOT_OPEN after the
+// message.
+int load_help_file(const char* stored_name, Menu& help);
 // The viewer's loop over a loaded help record.
 int run_help_viewer(Menu& help);
 // Runs the menu's help program with the item's argument under a "Getting help..." box.

@@ -17,7 +17,7 @@ struct Loaded {
   Menu help;
 };
 
-// Writes content to a fresh file and loads it as a stored help specification (with its
+// Writes content to a fresh file and loads it by its name as the menu stores it (with a
 // leading blank).
 Loaded load(const std::string& content) {
   char path[] = "/tmp/pelmora-help-XXXXXX";
