@@ -80,6 +80,10 @@ std::size_t decode_utf8(const std::string& text, std::size_t i, char32_t& cp) {
   return len;
 }
 
+}  // namespace
+
+char32_t cp437_to_unicode(uint8_t ch) { return kGlyph[ch]; }
+
 void append_utf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -98,9 +102,6 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace
-
-char32_t cp437_to_unicode(uint8_t ch) { return kGlyph[ch]; }
 
 std::string utf8_to_cp437(const std::string& text) {
   std::string out;

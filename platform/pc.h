@@ -160,6 +160,8 @@ std::string utf8_to_cp437(const std::string& text);
 std::string cp437_to_utf8(const std::string& text);
 // The Unicode code point of a code page 437 byte (control range as the PC's glyphs).
 char32_t cp437_to_unicode(uint8_t ch);
+// Appends the UTF-8 form of a code point.
+void append_utf8(std::string& out, char32_t cp);
 
 // A text file read in text mode: CR LF reads as one newline, a Ctrl-Z ends the input.
 class TextFile {

@@ -11,8 +11,6 @@
 
 namespace pc::term {
 
-// Appends the UTF-8 form of a code point.
-void append_utf8(std::string& out, char32_t cp);
 
 // The SGR sequence for a PC attribute. Colour: the PC's colour order mapped onto ANSI
 // colours, 30-37/90-97 foreground and 40-47 background; the blink bit shows as the bright

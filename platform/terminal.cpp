@@ -494,7 +494,7 @@ void TerminalBackend::console_text(const Machine&, const char* text, std::size_t
       case '\r': out_ += '\r'; break;
       case '\b': out_ += '\b'; break;
       case '\a': break;  // the bell rings through beep()
-      default: term::append_utf8(out_, cp437_to_unicode(ch)); break;
+      default: append_utf8(out_, cp437_to_unicode(ch)); break;
     }
   }
   flush();
