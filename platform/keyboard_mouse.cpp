@@ -105,7 +105,7 @@ void mouse_interrupt(MouseRegs& r) {
           b->present(m);
           b->wait_input(m, REPEAT_MS);
         } else {
-          b->poll_input(m);
+          b->poll_mouse(m);
         }
       }
       r.bx = ms.buttons;

@@ -74,6 +74,8 @@ class Backend {
   virtual void present(const Machine& m) = 0;
   // Takes input already pending without waiting (keys into m.keys, mouse into m.mouse).
   virtual void poll_input(Machine& m) = 0;
+  // The same for a read of the mouse driver's state.
+  virtual void poll_mouse(Machine& m) { poll_input(m); }
   // Waits up to timeout_ms for input and takes it. The headless display takes the next
   // script token instead (and ends the program when the script is used up).
   virtual void wait_input(Machine& m, int timeout_ms) = 0;

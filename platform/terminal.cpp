@@ -251,12 +251,15 @@ std::string strip_reports(const std::string& in, bool& saw_position) {
 
 // ---- the backend -----------------------------------------------------------------------
 
+constexpr int HOLD_READS = 2;
+
 class TerminalBackend final : public Backend {
  public:
   ~TerminalBackend() override;
   bool start(Machine& m) override;
   void present(const Machine& m) override;
   void poll_input(Machine& m) override;
+  void poll_mouse(Machine& m) override;
   void wait_input(Machine& m, int timeout_ms) override;
   void console_text(const Machine& m, const char* text, std::size_t length) override;
   void bell() override;
@@ -281,9 +284,10 @@ class TerminalBackend final : public Backend {
   std::string screen_path_;
   std::string out_;
   int fatal_signal_ = 0;
-  // A button changed and the program has not read the mouse since: nothing more is read
-  // until it has, or a click whose press and release came together would go unseen.
-  bool hold_ = false;
+  // A button changed: nothing more is read until the program has read the mouse twice,
+  // or a click whose press and release came together would go unseen. Twice, because a
+  // polling pass may test the right button and then the left one.
+  int hold_reads_ = 0;
   bool mouse_seen_ = false;  // a mouse report arrived during the run
   // The bytes of the keys last put into the keyboard buffer, oldest first: the keys still
   // in the buffer at the end go back to the terminal for whatever runs next.
@@ -553,7 +557,10 @@ bool TerminalBackend::apply_events(Machine& m) {
         }
         // A press and its release often arrive together: the program must see the button
         // down on one read before the release is taken.
-        if (ms.buttons != before) stop_reading = hold_ = true;
+        if (ms.buttons != before) {
+          stop_reading = true;
+          hold_reads_ = HOLD_READS;
+        }
         break;
       }
     }
@@ -581,10 +588,17 @@ void TerminalBackend::read_input(Machine& m) {
 void TerminalBackend::poll_input(Machine& m) {
   if (!started_ || stopped_) return;
   handle_signals(&m);
-  // The mouse driver polls before it answers: the read after a button change sees the
+  if (hold_reads_ > 0) return;  // a button change waits to be seen
+  read_input(m);
+}
+
+void TerminalBackend::poll_mouse(Machine& m) {
+  if (!started_ || stopped_) return;
+  handle_signals(&m);
+  // The mouse driver polls before it answers: the reads after a button change see the
   // button as the change left it.
-  if (hold_) {
-    hold_ = false;
+  if (hold_reads_ > 0) {
+    --hold_reads_;
     return;
   }
   read_input(m);
@@ -594,9 +608,9 @@ void TerminalBackend::wait_input(Machine& m, int timeout_ms) {
   if (!started_ || stopped_) return;
   present(m);
   handle_signals(&m);
-  if (hold_) return;  // a button change waits to be seen: no sleeping on it
+  if (hold_reads_ > 0) return;  // a button change waits to be seen: no sleeping on it
   read_input(m);
-  if (!m.keys.empty() || hold_) return;
+  if (!m.keys.empty() || hold_reads_ > 0) return;
   const int64_t now = monotonic_ms();
   int wait = timeout_ms < 0 ? 0 : timeout_ms;
   const int esc = decoder_.timeout_ms(now);
