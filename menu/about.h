@@ -3,9 +3,6 @@
 
 #include "menu/menu.h"
 
-// The version the usage text and the about box show.
-constexpr char PELMORA_VERSION[] = "v4.00.00";
-
 // Called with the mouse pointer hidden. The key or button that closes the box is used
 // up; the caller sets its text window back and clears hot_key_hit afterwards.
 void show_about_box(const Menu& menu);

@@ -15,6 +15,9 @@
 #include "screen/dos.h"
 #include "screen/screen.h"
 
+// The version the usage text and the about box show.
+constexpr char PELMORA_VERSION[] = "v4.00.00";
+
 constexpr int MAX_ITEMS = 96;
 
 // Field sizes, terminator included.

@@ -3,12 +3,8 @@
 
 #include "menu/menu.h"
 
-namespace {
-const char VERSION[] = "v4.00.00";
-}
-
 void print_menu_usage() {
-  std::printf("Pelmora %s  Usage:\n\n", VERSION);
+  std::printf("Pelmora %s  Usage:\n\n", PELMORA_VERSION);
   std::printf("  PELMORA column line title item item [item...] [[/switch]...]\n");
   std::printf("  PELMORA @FileName.ext [[/switch]...]\n\n");
   std::printf("  Switches: /Keep /NoRedraw /NoBar /+n /NoWait /Message /LastItem /Beep\n");
