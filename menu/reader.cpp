@@ -356,12 +356,12 @@ bool parse_item_line(const char* line, ItemFields& fields) {
       fields.present |= FIELD_STATUS;
     } else {
       fields.help_kind = role == '>' ? 'I' : 'X';
-      const char* spec = field;
-      if (spec[0] == '!') {
-        ++spec;
+      const char* help_text = field;
+      if (help_text[0] == '!') {
+        ++help_text;
         fields.present |= FIELD_HELP_DIRECT;
       }
-      copy_name(fields.help_spec, spec);
+      copy_name(fields.help_spec, help_text);
       fields.present |= FIELD_HELP;
     }
   }
