@@ -235,14 +235,4 @@ int run_program(const char* name, const char* argument) {
 
 uint16_t dos_version() { return 0x0005; }  // 5.0: major in the low byte
 
-std::size_t env_block_capacity() {
-  const char* size = std::getenv("PELMORA_ENV_SIZE");
-  if (size != nullptr && *size != '\0') {
-    char* end = nullptr;
-    const long v = std::strtol(size, &end, 10);
-    if (*end == '\0' && v > 0) return static_cast<std::size_t>(v);
-  }
-  return 32768;
-}
-
 }  // namespace pc

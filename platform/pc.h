@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -222,8 +223,19 @@ std::tm local_time();
 // DOS version: major in the low byte, minor in the high byte (5.0 here).
 uint16_t dos_version();
 
-// The command interpreter's environment block (AskVar): the environment the program
-// inherited, NAME=VALUE strings, with a capacity in bytes.
+// The command interpreter's environment block (AskVar). A program cannot change its
+// parent shell's environment on Linux, so the block stands in for it: it starts as the
+// environment the program inherited, NAME=VALUE strings each closed by a 0 byte and the
+// list by one more, in env_block_capacity() bytes (PELMORA_ENV_SIZE, default 32768).
+// Programs edit it in place; publish_env_block then hands the change to the shell.
+uint8_t* env_block();
 std::size_t env_block_capacity();
+// Writes what changed in the block since the start as shell code for eval: a set
+// variable as export NAME='VALUE', a removed one as unset NAME, quoted so that no value
+// can run as a command. A name that is no shell name cannot be handed over: it is left
+// out with a message on standard error. False when the output could not be written.
+bool publish_env_block(std::FILE* out);
+// The same, as text (for tests and callers that write it themselves).
+std::string env_block_changes(std::string* refused = nullptr);
 
 }  // namespace pc

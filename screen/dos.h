@@ -62,3 +62,10 @@ int run_program(const char* name, const char* argument);
 
 std::tm local_time();
 uint16_t dos_version();
+
+// The command interpreter's environment block: NAME=VALUE strings closed by 0 bytes, the
+// list by one more, in env_block_capacity() bytes, edited in place; publish_env_block
+// hands the change to the shell as shell code on standard output (eval "$(askvar ...)").
+uint8_t* env_block();
+std::size_t env_block_capacity();
+bool publish_env_block();

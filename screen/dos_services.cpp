@@ -50,3 +50,6 @@ bool find_next_file(FileFind& found) {
 int run_program(const char* name, const char* argument) { return pc::run_program(name, argument); }
 std::tm local_time() { return pc::local_time(); }
 uint16_t dos_version() { return pc::dos_version(); }
+uint8_t* env_block() { return pc::env_block(); }
+std::size_t env_block_capacity() { return pc::env_block_capacity(); }
+bool publish_env_block() { return pc::publish_env_block(stdout); }

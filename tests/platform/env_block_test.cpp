@@ -1,0 +1,61 @@
+// The environment block that stands in for the shell's, and the shell code that hands its
+// change over: only real changes, quoted so that no value runs as a command.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/pc.h"
+
+namespace {
+
+std::size_t end_of_list(const uint8_t* block) {
+  std::size_t i = 0;
+  while (block[i] != 0) i += std::strlen(reinterpret_cast<const char*>(block + i)) + 1;
+  return i;
+}
+
+void remove_entry(uint8_t* block, const std::string& name) {
+  std::size_t i = 0;
+  const std::size_t end = end_of_list(block);
+  while (block[i] != 0) {
+    const char* entry = reinterpret_cast<const char*>(block + i);
+    const std::size_t len = std::strlen(entry) + 1;
+    if (std::strncmp(entry, (name + "=").c_str(), name.size() + 1) == 0) {
+      std::memmove(block + i, block + i + len, end + 1 - (i + len));
+      return;
+    }
+    i += len;
+  }
+}
+
+void append_entry(uint8_t* block, const std::string& entry) {
+  const std::size_t end = end_of_list(block);
+  std::memcpy(block + end, entry.c_str(), entry.size() + 1);
+  block[end + entry.size() + 1] = 0;
+}
+
+TEST(EnvBlock, ChangesBecomeQuotedShellCode) {
+  ::setenv("PMB_KEEP", "same", 1);
+  ::setenv("PMB_GONE", "x", 1);
+  ::setenv("PMB_SET", "old", 1);
+  uint8_t* block = pc::env_block();
+  ASSERT_GE(pc::env_block_capacity(), 2u);
+  EXPECT_EQ(pc::env_block_changes(), "");  // nothing edited, nothing to say
+
+  remove_entry(block, "PMB_GONE");
+  remove_entry(block, "PMB_SET");
+  append_entry(block, "PMB_SET=it's $(rm -rf ~); `x` \"y\"");
+  append_entry(block, "PMB_NEW=1");
+  append_entry(block, "BAD;NAME=1");
+  std::string refused;
+  const std::string code = pc::env_block_changes(&refused);
+  EXPECT_EQ(code,
+            "unset PMB_GONE\n"
+            "export PMB_NEW='1'\n"
+            "export PMB_SET='it'\\''s $(rm -rf ~); `x` \"y\"'\n");
+  EXPECT_EQ(refused, "BAD;NAME\n");
+}
+
+}  // namespace
