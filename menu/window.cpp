@@ -140,12 +140,14 @@ int scroll_thumb_row(int item_count, int rows, int k) {
   if (rows < 2) return 0;
   const float n = static_cast<float>(item_count);
   const float r = static_cast<float>(rows);
-  const float scale = n / (r + (-1.0f));
-  // The quotient and the sum keep extended precision, as the PC's coprocessor kept them;
-  // only the truncation ends it.
-  int p = static_cast<int>(static_cast<long double>(static_cast<float>(k)) /
-                               static_cast<long double>(scale) +
-                           3.0L);
+  // The counts and the constants are single-precision values, but the scale, the quotient
+  // and the sum all stay in the coprocessor's extended precision; only the truncation
+  // ends it. A scale rounded to single precision would lift the thumb a row wherever the
+  // item falls exactly on a row boundary (96 items on 10 rows: item 32).
+  const long double scale = static_cast<long double>(n) / (static_cast<long double>(r) +
+                                                           static_cast<long double>(-1.0f));
+  int p = static_cast<int>(static_cast<long double>(static_cast<float>(k)) / scale +
+                           static_cast<long double>(3.0f));
   if (p >= rows + 1 && k < item_count - 1) p = p - 1;
   // Two rows make the rule above lift the thumb onto the up arrow; the track is rows 3 to
   // rows + 1 whatever the numbers say.

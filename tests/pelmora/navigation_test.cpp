@@ -92,6 +92,16 @@ TEST(ScrollThumb, TenItemsOnFourRows) {
   for (int k = 0; k < 10; ++k) EXPECT_EQ(scroll_thumb_row(10, 4, k), expected[k]) << "item " << k;
 }
 
+TEST(ScrollThumb, ItemsOnARowBoundaryKeepTheExactScale) {
+  // The scale is not rounded to single precision: 96 items on 10 rows put item 32 exactly
+  // on the fourth track row (32 / (96 / 9) = 3), not one row higher.
+  EXPECT_EQ(scroll_thumb_row(96, 10, 31), 5);
+  EXPECT_EQ(scroll_thumb_row(96, 10, 32), 6);
+  EXPECT_EQ(scroll_thumb_row(96, 10, 64), 9);
+  EXPECT_EQ(scroll_thumb_row(96, 19, 16), 6);
+  EXPECT_EQ(scroll_thumb_row(95, 16, 76), 15);
+}
+
 TEST(ScrollThumb, StaysOnTheTrackForEveryShape) {
   // Only the last item reaches the last track row; one row has no track at all.
   for (int rows = 2; rows <= 20; ++rows) {
