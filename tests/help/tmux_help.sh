@@ -53,6 +53,32 @@ check_absent "the help program's text is gone" 'HELP FOR'
 T send-keys -t t Down Enter
 check "the menu still answers" '^rc=2$'
 
+# ---- Quick clicks: a terminal often sends a press and its release in one read; the help
+# page and the viewer must still see the button down.
+click() { T send-keys -t t -l $'\e'"[<$3;$1;$2M"$'\e'"[<$3;$1;$2m"; }
+printf 'Title\nalpha\nbeta\ngamma\n' >"$WORK/h.hlp"
+printf '5\n3\nMenu\nFile>h.hlp\nOther\n' >"$WORK/page.mnu"
+run "clear; $PELMORA @page.mnu; echo rc=\$?"
+check "the menu with a help file" '║ File +║'
+T send-keys -t t F1
+check "the help page with F1 more" 'F1 more    Esc exit help'
+click 44 21 0
+check "a quick click on F1 more opens the viewer" '═ Title ═'
+# The viewer's lines start on line 8: "gamma" is on line 10.
+click 30 10 0
+check "a quick click on another line moves the pointer" '║►gamma +'
+click 30 10 0
+check "a quick click on the current line closes the viewer and the page" '║ Other +║'
+check_absent "nothing of the help is left" 'Title|F1 more'
+T send-keys -t t F1
+check "the help page again" 'F1 more    Esc exit help'
+click 30 10 2
+check "a quick right click on the page opens the viewer" '═ Title ═'
+T send-keys -t t Escape
+check "Esc closes the viewer" '║ Other +║'
+T send-keys -t t Escape
+check "the menu ends" '^rc=0$'
+
 # ---- Screen files across the runs of a script
 run "clear; $PELMORA 2 2 First A B /Keep; $PELMORA 30 10 Second One Two /SaveScr"
 check "the first menu" '║ A +║'
