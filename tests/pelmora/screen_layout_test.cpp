@@ -197,6 +197,14 @@ TEST(Clock, SwitchedOffItLeavesTheWholeFrameLine) {
   EXPECT_EQ(shots[1].text(12, 9, 44), std::string("\310") + cells(0xCD, 42) + "\274");
 }
 
+TEST(Clock, TwelveHourClockAndFourDigitYearsInAnyCentury) {
+  const std::string title(27, 'T');
+  EXPECT_EQ(clock_line(title, "shot Esc", "2100-01-01 00:00:05").substr(1, 37),
+            "\265 12:00:05  Friday, January 01 2100 \306");
+  EXPECT_EQ(clock_line(title, "shot Esc", "1999-12-31 23:59:59").substr(1, 38),
+            "\265 11:59:59  Friday, December 31 1999 \306");
+}
+
 TEST(Backdrop, FillTopLineSymbolAndText) {
   const MenuRun run = run_menu_file("#BackDrop \"Backup tools\"\n10\n5\nPick\nOne\n", "shot Esc");
   ASSERT_EQ(run.shots.size(), 1u);
@@ -212,6 +220,31 @@ TEST(Backdrop, FillTopLineSymbolAndText) {
   const MenuRun kept = run_menu_file("#BackDrop \"Backup tools\"\n10\n5\nPick\nOne\n", "shot Esc",
                                  {"/NoRedraw"});
   EXPECT_EQ(kept.shots[0].text(1, 1, 20), cells(' ', 20));
+}
+
+TEST(Monochrome, SchemeColoursAndTheBackdropsFixedWhiteOnBlue) {
+  // On a monochrome display every attribute built through the scheme is black on grey or
+  // grey on black; the cleared top line takes top_bg and top_fg as they stand, while the
+  // backdrop's symbol and text keep their fixed blue background and lose the white.
+  const MenuRun run = run_menu_file(
+      "#BackDrop \"Backup tools\"\n#StatusBar\n10\n5\nPick\n~One|first\nT~wo\n", "shot Esc", {},
+      {{"NO_COLOR", "1"}});
+  ASSERT_EQ(run.shots.size(), 1u) << run.result.err;
+  const Photo& p = run.shots[0];
+  EXPECT_EQ(p.attr(1, 1), 0x70);
+  EXPECT_EQ(p.attr(3, 1), 0x70);
+  EXPECT_TRUE(attrs_are(p, 17, 1, 64, 0x70));
+  EXPECT_EQ(p.ch(2, 1), 0xF0);
+  EXPECT_EQ(p.attr(2, 1), 0x10);
+  EXPECT_TRUE(attrs_are(p, 4, 1, 12, 0x10));
+  EXPECT_TRUE(attrs_are(p, 1, 2, 80, 0x07));  // the fill: magenta turns grey on black
+  EXPECT_TRUE(attrs_are(p, 10, 5, 25, 0x70));
+  EXPECT_EQ(p.attr(15, 6), 0x70);             // the close box's mark
+  EXPECT_TRUE(attrs_are(p, 13, 8, 19, 0x07)); // the bar, its hot key included
+  EXPECT_TRUE(attrs_are(p, 13, 9, 19, 0x70)); // an item, its hot key included
+  EXPECT_TRUE(attrs_are(p, 35, 6, 2, 0x07));  // the shadow
+  EXPECT_TRUE(attrs_are(p, 1, 25, 80, 0x70)); // the key bar
+  EXPECT_EQ(p.text(38, 25, 5), "first");
 }
 
 TEST(AboutBox, OpensOverTheMenuAndClosesOnAKey) {
