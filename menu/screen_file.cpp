@@ -58,7 +58,9 @@ int write_screen_file(const char* name, const uint8_t* image) {
   ScreenImage out{};
   std::memcpy(out.data(), image, SCREEN_IMAGE_BYTES);
 
-  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Non-blocking for the same reason as the read: a pipe without a reader is refused at
+  // once instead of holding the menu back.
+  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     report("write", name);
     return SCREEN_FILE_FAILED;

@@ -126,6 +126,7 @@ TEST_F(ScreenFile, FilesThatCannotBeReadOrWrittenAreReportedAtTheCursor) {
     std::string message;
   };
   std::filesystem::create_directory(path("adir"));
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
   const std::string read_fail = "Pelmora error: Cannot read screen file \"";
   const std::string write_fail = "Pelmora error: Cannot write screen file \"";
   const Case cases[] = {
@@ -135,6 +136,9 @@ TEST_F(ScreenFile, FilesThatCannotBeReadOrWrittenAreReportedAtTheCursor) {
       {"/SaveScr", "nodir/x.dat", write_fail + "nodir/x.dat\"."},
       // The device takes the file open but not its bytes: a full disk.
       {"/SaveScr", "/dev/full", write_fail + "/dev/full\"."},
+      // A pipe that nobody reads must not hold the menu back.
+      {"/SaveScr", "pipe", write_fail + "pipe\"."},
+      {"/GetScr", "pipe", read_fail + "pipe\"."},
   };
   for (const Case& c : cases) {
     file("m.mnu", "#SaveScr=" + c.name + "\n30\n10\nTitle\nOne\nTwo\n");
