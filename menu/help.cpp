@@ -116,13 +116,22 @@ PageOutcome page_click(const Cell& release, bool has_more) {
   return release.col >= 41 && release.col <= 64 ? PAGE_CLOSE : PAGE_STAY;
 }
 
+// Both buttons from one read of the mouse, as in the selection loop: a click whose press
+// and release arrived together is shown to a few reads only.
+uint16_t mouse_buttons() {
+  uint16_t buttons = 0, x = 0, y = 0;
+  if (mouse_present) read_mouse(buttons, x, y);
+  return buttons;
+}
+
 PageOutcome run_help_page(Menu& menu, bool has_more) {
   for (;;) {
-    if (mouse_present && left_button_down()) {
+    const uint16_t buttons = mouse_buttons();
+    if (buttons & 1) {
       const PageOutcome outcome = page_click(wait_button_release(), has_more);
       if (outcome != PAGE_STAY) return outcome;
     }
-    if (mouse_present && right_button_down()) {
+    if (buttons & 2) {
       wait_right_button_release();
       if (has_more) return PAGE_MORE;
     }
@@ -296,15 +305,14 @@ int run_help_viewer(Menu& help) {
     int action = ACT_NONE;
     hot_key_hit = false;
     bool click_done = false;
-    if (mouse_present) {
-      // The right button is not waited for: held, it beeps on every pass.
-      if (right_button_down()) action = ACT_HELP;
-      if (left_button_down()) {
-        action = click_action(help, view.current, view.top);
-        // A finished click is acted on at once, as the key test may rest up to a second;
-        // the scroll bar's held moves still go through the test, which paces them.
-        click_done = action != ACT_NONE && !(action >= ACT_UP && action <= ACT_END);
-      }
+    const uint16_t buttons = mouse_buttons();
+    // The right button is not waited for: held, it beeps on every pass.
+    if (buttons & 2) action = ACT_HELP;
+    if (buttons & 1) {
+      action = click_action(help, view.current, view.top);
+      // A finished click is acted on at once, as the key test may rest up to a second;
+      // the scroll bar's held moves still go through the test, which paces them.
+      click_done = action != ACT_NONE && !(action >= ACT_UP && action <= ACT_END);
     }
     if (!click_done && key_waiting()) action = key_action(help);
     if (hot_key_hit) {
