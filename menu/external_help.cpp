@@ -26,9 +26,13 @@ int run_external_help(Menu& menu, int current) {
   // Column 24, line 15 of the screen, inside the frame that starts at column 22, line 13.
   put_text_at(3, 3, GETTING_HELP, static_cast<int>(std::strlen(GETTING_HELP)), attr, 0);
 
-  // A name with wildcards names no one program: it is not run. Whatever happens to the
-  // program, the caller puts the screen back and the menu goes on.
-  if (std::strpbrk(menu.help_program, "*?") == nullptr)
-    run_program(menu.help_program, menu.help_arg[current]);
+  // A name with wildcards names no one program, and one that ends in a directory names
+  // none at all (the ".COM" and ".EXE" tries would find a hidden file there): neither is
+  // run. Whatever happens to the program, the caller puts the screen back and the menu
+  // goes on.
+  const char* name = menu.help_program;
+  const std::size_t length = std::strlen(name);
+  const bool names_a_file = length > 0 && name[length - 1] != '/';
+  if (names_a_file && std::strpbrk(name, "*?") == nullptr) run_program(name, menu.help_arg[current]);
   return HELP_OK;
 }

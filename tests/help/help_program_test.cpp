@@ -254,12 +254,14 @@ TEST_F(ExternalHelp, NoProgramMeansNoHelpOfItsOwn) {
 }
 
 TEST_F(ExternalHelp, AProgramThatCannotBeRunChangesNothing) {
-  // Not executable; a wildcard name, even one a file has; a directory.
+  // Not executable; a wildcard name, even one a file has; a directory; a name without a
+  // file name, even where ".COM" is a file.
   install("helper");
   ::chmod((dir + "/helper").c_str(), 0644);
   install("help*");
   std::filesystem::create_directory(dir + "/adir");
-  for (const char* name : {"nothere", "helper", "help*", "adir"}) {
+  install("adir/.COM");
+  for (const char* name : {"nothere", "helper", "help*", "adir", "adir/"}) {
     file("m.mnu", std::string("#Help=") + name + "\n5\n3\nMenu\nOne<!topic\n");
     const Outcome r = pelmora({"@m.mnu"}, "shot F1 shot Enter");
     ASSERT_EQ(r.shots.size(), 2u) << name << r.result.err;
