@@ -125,6 +125,35 @@ TEST_F(Help, ClicksOnThePageHints) {
   EXPECT_TRUE(same_screen(plain.shots[2], plain.shots[0]));
 }
 
+TEST_F(Help, ThePageHintsClickAreasEndWhereTheirWordsEnd) {
+  enum Expected { STAYS, CLOSES, VIEWER };
+  struct Case {
+    bool has_more;
+    int col, line;
+    Expected expected;
+  };
+  const Case cases[] = {
+      {true, 40, 21, STAYS},  {true, 41, 21, VIEWER}, {true, 47, 21, VIEWER},
+      {true, 48, 21, STAYS},  {true, 51, 21, STAYS},  {true, 52, 21, CLOSES},
+      {true, 64, 21, CLOSES}, {true, 65, 21, STAYS},  {true, 44, 20, STAYS},
+      {false, 40, 21, STAYS}, {false, 41, 21, CLOSES}, {false, 64, 21, CLOSES},
+      {false, 65, 21, STAYS}, {false, 50, 22, STAYS},
+  };
+  for (const Case& c : cases) {
+    const std::string click = "click:" + std::to_string(c.col) + "," + std::to_string(c.line);
+    const Outcome r = menu(std::string(c.has_more ? "Down " : "") + "shot F1 " + click + " shot Esc Esc");
+    ASSERT_EQ(r.shots.size(), 2u) << click << r.result.err;
+    const Photo& after = r.shots[1];
+    const std::string where = click + (c.has_more ? " with F1 more" : "");
+    switch (c.expected) {
+      case STAYS: expect_page(after, c.has_more); break;
+      case CLOSES: EXPECT_TRUE(same_screen(after, r.shots[0])) << where; break;
+      case VIEWER: expect_viewer(after, "Viewer Title", H_LINES, 0); break;
+    }
+    if (HasFailure()) FAIL() << where;
+  }
+}
+
 TEST_F(Help, AHotKeyWhoseItemNumberIsAnActionCodeIsNoActionOnThePage) {
   // Item 10's hot key comes back as 11, the code of ACT_HELP: it must not open the help.
   std::string items;
