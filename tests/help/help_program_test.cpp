@@ -211,6 +211,38 @@ TEST_F(Help, ElevenLinesFitWithoutAScrollBarAndASemicolonTitleHidesTheTitle) {
   EXPECT_TRUE(same_screen(r.shots[3], r.shots[0]));
 }
 
+TEST_F(Help, TheViewersActionTable) {
+  enum Expected { CLOSES, STAYS, ABOUT };
+  struct Case {
+    const char* input;
+    Expected expected;
+    int bells;
+  };
+  const Case cases[] = {
+      {"F10", CLOSES, 0},         {"Alt-X", CLOSES, 0},        {"click:16,6", CLOSES, 0},
+      {"click:25,25", CLOSES, 0},  // the key bar's Exit field
+      {"Alt-C", STAYS, 0},        {"click:15,25", STAYS, 0},   // the clock field
+      {"Alt-H", STAYS, 1},        {"click:5,25", STAYS, 1},    // the help field
+      {"click:15,6", STAYS, 0},   {"click:30,7", STAYS, 0},    {"click:30,19", STAYS, 0},
+      {"click:2,1", ABOUT, 0},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = menu(std::string("Down Down F1 shot ") + c.input + " shot Esc Esc Esc");
+    ASSERT_EQ(r.shots.size(), 2u) << c.input << r.result.err;
+    const Photo& after = r.shots[1];
+    if (c.expected != ABOUT) {
+      EXPECT_EQ(after.text(31, 6, 16) == "\xCD Viewer Title \xCD", c.expected == STAYS) << c.input;
+    }
+    if (c.expected == STAYS) {
+      EXPECT_TRUE(same_screen(after, r.shots[0])) << c.input;
+    }
+    if (c.expected == ABOUT) {
+      EXPECT_EQ(after.text(10, 7, 9), "\xB5 About \xC6") << c.input;
+    }
+    EXPECT_EQ(r.bells(), c.bells) << c.input;
+  }
+}
+
 TEST_F(Help, AboutBoxOpensOverTheViewerAndGivesItBack) {
   const Outcome r = menu("Down Down F1 Down shot Alt-A shot Esc shot Esc Esc");
   ASSERT_EQ(r.shots.size(), 3u) << r.result.err;
