@@ -1,6 +1,8 @@
-// The "Getting help..." box on the display model: it stays on the screen whatever becomes
-// of the program, until the help page puts the screen back.
+// What help leaves on the display model before the help page puts the screen back: the
+// "Getting help..." box, whatever becomes of the program, and the message about a help
+// file that cannot be opened.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstring>
 #include <string>
@@ -20,11 +22,15 @@ std::string text_at(int col, int line, int length) {
   return text;
 }
 
-TEST(GettingHelpBox, GeometryTextAndColours) {
+void blank_screen() {
   mono_display = false;
   colors = ColorScheme{};
   set_program(Program::pelmora);
-  set_video_mode(3);  // blanks in 0x07
+  set_video_mode(3);  // blanks in 0x07, the whole screen as window
+}
+
+TEST(GettingHelpBox, GeometryTextAndColours) {
+  blank_screen();
   Menu menu;
   init_menu(menu);
   // A program that is not there: the box is all that happens.
@@ -47,6 +53,23 @@ TEST(GettingHelpBox, GeometryTextAndColours) {
   EXPECT_EQ(ch_at(48, 17), 0xBC);
   for (int col = 23; col < 48; ++col) EXPECT_EQ(ch_at(col, 13), 0xCD) << col;
   EXPECT_EQ(text_at(20, 15, 31), "  \xBA Getting help...         \xBA  ");
+}
+
+TEST(HelpFileMessage, WrittenAtTheCursorInTheConsoleColours) {
+  // The message needs a display; the headless one draws into the model.
+  ::setenv("PELMORA_DISPLAY", "headless", 1);
+  blank_screen();
+  goto_xy(5, 3);
+  Menu help;
+  init_menu(help);
+  EXPECT_EQ(load_help_file(" no/such.hlp", help), HELP_CANNOT_OPEN);
+  const std::string message = "Pelmora error: Cannot open help file \"no/such.hlp\".";
+  EXPECT_EQ(text_at(1, 4, static_cast<int>(message.size()) + 1), message + " ");
+  EXPECT_EQ(text_at(5, 3, 1), " ");
+  EXPECT_EQ(attr_at(1, 4), 0x07);
+  // "\n\r" last: the cursor waits at the start of the next line.
+  EXPECT_EQ(where_x(), 1);
+  EXPECT_EQ(where_y(), 5);
 }
 
 }  // namespace
