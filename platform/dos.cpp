@@ -214,9 +214,11 @@ bool resolve_program(const char* name, std::string& path) {
 }  // namespace
 
 int run_program(const char* name, const char* argument) {
+  Backend* b = current_backend();
+  // What the caller drew before the run (a "Getting help..." box) is shown first.
+  if (b != nullptr) b->present(machine());
   std::string path;
   if (name == nullptr || !resolve_program(name, path)) return -1;
-  Backend* b = current_backend();
   if (b != nullptr) b->suspend();
   std::fflush(stdout);
   std::string arg = argument != nullptr ? argument : "";
