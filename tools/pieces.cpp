@@ -35,7 +35,7 @@ long MemorySource::read_bytes(char* buffer, size_t size) {
 
 // Room for a block, plus the short tail moved to the front and a held CR.
 PieceReader::PieceReader(Source& source, size_t block)
-    : source_(source), buf_(block + PIECE_MAX + 2 + COPY_SLACK), zero_(NONE), lines_(block + PIECE_MAX + 8) {}
+    : source_(source), buf_(block + PIECE_MAX + 2 + COPY_SLACK), zero_(NONE) {}
 
 void PieceReader::refill() {
   // Only a tail shorter than a piece is left: move it, and a held CR, to the front.
@@ -62,51 +62,7 @@ void PieceReader::refill() {
   held_cr_ = false;
   end_ = translate(from, stop, final);
   if (final) at_end_ = true;
-  find_zero();
-  indexed_ = false;
-}
-
-namespace {
-#if defined(__SSE2__)
-// One bit for each newline among the 64 bytes at p.
-inline uint64_t newline_mask(const char* p) {
-  const __m128i nl = _mm_set1_epi8('\n');
-  uint64_t m = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    m |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl)))) << (16 * i);
-  }
-  return m;
-}
-#endif
-}  // namespace
-
-void PieceReader::index_lines(size_t from) {
-  const char* b = buf_.data();
-  uint32_t* out = lines_.data();
-  size_t n = 0;
-  size_t i = from;
-#if defined(__SSE2__)
-  for (; i + 64 <= end_; i += 64) {
-    uint64_t m = newline_mask(b + i);
-    if (m == 0) continue;
-    // Four positions are written whatever the count (the array has room to spare), so
-    // that ordinary text, one or two newlines in 64 bytes, runs without a branch per line.
-    uint32_t* o = out + n;
-    const uint32_t base = static_cast<uint32_t>(i);
-    for (int j = 0; j < 4; ++j) {
-      o[j] = base + static_cast<uint32_t>(std::countr_zero(m));
-      n += m != 0;
-      m &= m - 1;
-    }
-    for (; m != 0; m &= m - 1) out[n++] = base + static_cast<uint32_t>(std::countr_zero(m));
-  }
-#endif
-  for (; i < end_; ++i)
-    if (b[i] == '\n') out[n++] = static_cast<uint32_t>(i);
-  out[n] = NO_LINE;
-  line_ = 0;
-  indexed_ = true;
+  find_zero(pos_);
 }
 
 bool PieceReader::span(const char*& data, size_t& size) {
@@ -119,9 +75,7 @@ bool PieceReader::span(const char*& data, size_t& size) {
   if (stop == pos_) return false;
   // Follow the pieces through the span: after its last newline a new piece began.
   size_t last_nl = NONE;
-  if (indexed_) {
-    while (lines_[line_] < stop) last_nl = lines_[line_++];
-  } else if (const void* nl = memrchr(buf_.data() + pos_, '\n', stop - pos_)) {
+  if (const void* nl = memrchr(buf_.data() + pos_, '\n', stop - pos_)) {
     last_nl = static_cast<size_t>(static_cast<const char*>(nl) - buf_.data());
   }
   const size_t since = last_nl == NONE ? col_ + (stop - pos_) : stop - (last_nl + 1);
@@ -160,20 +114,9 @@ size_t PieceReader::translate(size_t from, size_t to, bool final) {
   return w;
 }
 
-void PieceReader::find_zero() {
-  const void* z = std::memchr(buf_.data() + pos_, 0, end_ - pos_);
+void PieceReader::find_zero(size_t from) {
+  const void* z = std::memchr(buf_.data() + from, 0, end_ - from);
   zero_ = z ? static_cast<size_t>(static_cast<const char*>(z) - buf_.data()) : NONE;
-}
-
-uint64_t PieceReader::count(uint64_t stop, bool& last_met_end) {
-  uint64_t n = 0;
-  last_met_end = false;
-  Piece piece;
-  while (n <= stop && next(piece)) {
-    ++n;
-    last_met_end = !piece.newline && piece.size < PIECE_MAX;
-  }
-  return n;
 }
 
 bool FdSink::write_all(const char* data, size_t size) {
@@ -213,8 +156,13 @@ void take_row(PieceReader& reader, LineOut& out, int16_t n, bool newline) {
 }
 
 uint64_t row_count(PieceReader& reader, uint64_t stop) {
-  bool last_met_end = false;
-  const uint64_t pieces = reader.count(stop, last_met_end);
+  uint64_t pieces = 0;
+  bool last_met_end = false;  // the last piece was cut short by the end of the input
+  reader.each_piece([&](const Piece& piece) {
+    ++pieces;
+    last_met_end = !piece.newline && piece.size < PIECE_MAX;
+    return pieces <= stop;
+  });
   if (pieces > stop) return pieces;
   // The loop reads until the end-of-file flag is set: after a piece that ended with a
   // newline or at 254 characters (and on an empty input) one more read meets the end.
@@ -225,63 +173,101 @@ void add_text(PieceReader& reader, LineOut& out, const std::string& text, char m
   const bool insert = mode == 'I' || mode == 'i';
   const bool space = mode == 'I' || mode == 'A';
   // The added text with its space (and, appending, the newline), written as one block
-  // per line; padded so that it can be copied in fixed steps when it is short.
+  // per line; padded so that a short one can be copied as one fixed stretch.
   std::string deco = insert ? text : std::string();
   if (space) deco += ' ';
   if (!insert) deco += text + '\n';
   const size_t deco_size = deco.size();
-  const bool short_deco = deco_size <= 2 * PIECE_MAX;
   deco.resize(deco_size + COPY_SLACK, '\0');
-  Piece piece;
-  while (reader.next(piece)) {
-    if (insert) {
-      if (short_deco) out.put_short(deco.data(), deco_size);
-      else out.put(deco.data(), deco_size);
-      out.put_short(piece.data, piece.text);
-    } else {
-      out.put_short(piece.data, piece.line_length());
-      if (short_deco) out.put_short(deco.data(), deco_size);
-      else out.put(deco.data(), deco_size);
-    }
+  const char* const d_text = deco.data();
+  constexpr size_t DECO_STRETCH = 32;
+  if (deco_size > DECO_STRETCH) {
+    reader.each_piece([&](const Piece& piece) {
+      if (insert) {
+        out.put(d_text, deco_size);
+        out.put_short(piece.data, piece.text);
+      } else {
+        out.put_short(piece.data, piece.line_length());
+        out.put(d_text, deco_size);
+      }
+      return true;
+    });
+    return;
   }
+  // The output is written through a local cursor, committed when the buffer is full and
+  // at the end, so that the copies need not reload the buffer's state after every line.
+  size_t room;
+  char* first = out.window(room);
+  char* d = first;
+  char* limit = first + room;
+  auto make_room = [&](size_t need) {
+    if (static_cast<size_t>(limit - d) >= need) return;
+    out.commit(static_cast<size_t>(d - first));
+    out.flush();
+    first = d = out.window(room);
+    limit = first + room;
+  };
+  if (insert) {
+    reader.each_piece([&](const Piece& piece) {
+      make_room(deco_size + piece.text);
+      std::memcpy(d, d_text, DECO_STRETCH);
+      LineOut::copy_short(d + deco_size, piece.data, piece.text);
+      d += deco_size + piece.text;
+      return true;
+    });
+  } else {
+    reader.each_piece([&](const Piece& piece) {
+      const size_t line = piece.line_length();
+      make_room(line + deco_size);
+      LineOut::copy_short(d, piece.data, line);
+      std::memcpy(d + line, d_text, DECO_STRETCH);
+      d += line + deco_size;
+      return true;
+    });
+  }
+  out.commit(static_cast<size_t>(d - first));
 }
 
 namespace {
 
 inline bool is_special(char c) { return c == '%' || c == '<' || c == '>' || c == '|'; }
 
-// Position of the first %, <, > or | in [s, s + n), or n.
-inline size_t find_special(const char* s, size_t n) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i pct = _mm_set1_epi8('%'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'),
-                bar = _mm_set1_epi8('|');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, pct), _mm_cmpeq_epi8(v, lt)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, bar)));
-    const int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-  }
-#endif
-  for (; i < n; ++i)
-    if (is_special(s[i])) return i;
-  return n;
-}
-
-}  // namespace
-
-namespace {
-
+// Copies [s, s + left) to the output with a backquote before every %, <, > and |. The
+// copy is made as the text is scanned, 16 bytes at a time, and a marked character costs
+// only a restart of the scan after it.
 void escape_specials(LineOut& out, const char* s, size_t left) {
-  for (;;) {
-    const size_t run = find_special(s, left);
-    out.put(s, run);
-    if (run == left) return;
-    const char pair[2] = {'`', s[run]};
-    out.put(pair, 2);
-    s += run + 1;
-    left -= run + 1;
+  while (left > 0) {
+    const size_t chunk = left < out.capacity() / 2 ? left : out.capacity() / 2;
+    char* const first = out.reserve(2 * chunk);
+    char* d = first;
+    const char* const end = s + chunk;
+#if defined(__SSE2__)
+    const __m128i pct = _mm_set1_epi8('%'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'),
+                  bar = _mm_set1_epi8('|');
+    while (end - s >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, pct), _mm_cmpeq_epi8(v, lt)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, bar)));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+      if (mask == 0) {
+        s += 16;
+        d += 16;
+        continue;
+      }
+      const unsigned k = static_cast<unsigned>(std::countr_zero(mask));
+      d[k] = '`';
+      d[k + 1] = s[k];
+      d += k + 2;
+      s += k + 1;
+    }
+#endif
+    for (; s < end; ++s) {
+      if (is_special(*s)) *d++ = '`';
+      *d++ = *s;
+    }
+    out.commit(static_cast<size_t>(d - first));
+    left -= chunk;
   }
 }
 

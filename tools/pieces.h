@@ -13,11 +13,16 @@
 // LineOut gathers output in a large buffer and writes it in big blocks.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pieces {
 
@@ -77,6 +82,23 @@ class Bytes {
   size_t size_;
 };
 
+// One bit for each newline among the 64 bytes at p.
+inline uint64_t newline_mask(const char* p) {
+#if defined(__SSE2__)
+  const __m128i nl = _mm_set1_epi8('\n');
+  uint64_t m = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    m |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl)))) << (16 * i);
+  }
+  return m;
+#else
+  uint64_t m = 0;
+  for (int i = 0; i < 64; ++i) m |= static_cast<uint64_t>(p[i] == '\n') << i;
+  return m;
+#endif
+}
+
 struct Piece {
   const char* data;  // the piece's characters, inside the reader's buffer
   size_t size;       // characters in the piece, its newline included
@@ -94,17 +116,15 @@ class PieceReader {
 
   // The next piece; false at the end of the input or after a read error.
   bool next(Piece& piece) {
-    if (!indexed_) index_lines(pos_);
     for (;;) {
       const size_t avail = end_ - pos_;
       const size_t room = PIECE_MAX - col_;
-      const size_t nl = lines_[line_];  // the next newline, or NO_LINE when none
+      const size_t look = avail < room ? avail : room;
       size_t size;
       bool newline = false;
-      if (nl - pos_ < room) {
-        size = nl - pos_ + 1;
+      if (const void* nl = std::memchr(buf_.data() + pos_, '\n', look)) {
+        size = static_cast<size_t>(static_cast<const char*>(nl) - (buf_.data() + pos_)) + 1;
         newline = true;
-        ++line_;
       } else if (avail >= room) {
         size = room;
       } else if (at_end_) {
@@ -112,18 +132,84 @@ class PieceReader {
         size = avail;
       } else {
         refill();
-        index_lines(pos_);
         continue;
       }
-      piece.data = buf_.data() + pos_;
-      piece.size = size;
-      piece.newline = newline;
-      piece.text = size;
-      if (zero_ < pos_ + size) piece.text = zero_ - pos_;
-      pos_ += size;
       col_ = 0;
-      if (zero_ < pos_) find_zero();
+      hand_out(piece, pos_, size, newline);
       return true;
+    }
+  }
+
+  // Every piece to `take(const Piece&)`, in order, until it returns false or the input
+  // ends. For the tools that visit every piece: the newlines are found 64 bytes at a
+  // time, a few kilobytes ahead of the cutting, and `take` is inlined into the loop, so
+  // a line costs a few instructions beyond its copy.
+  template <typename Take>
+  void each_piece(Take&& take) {
+    Piece piece;
+    // A piece begun by span() is finished the slow way first.
+    if (col_ != 0 && (!next(piece) || !take(piece))) return;
+    for (;;) {
+      // The state lives in locals while a block is cut: the tools copy through char
+      // pointers, which may alias any member, and would make every member a reload.
+      const char* const b = buf_.data();
+      const size_t end = end_;
+      size_t zero = zero_;
+      size_t start = pos_;
+      auto give = [&](size_t size, bool newline) {
+        piece.data = b + start;
+        piece.size = size;
+        piece.newline = newline;
+        piece.text = size;
+        start += size;
+        if (zero < start) [[unlikely]] {
+          piece.text = zero - (start - size);
+          pos_ = start;
+          find_zero(start);
+          zero = zero_;
+        }
+        if (take(piece)) return true;
+        pos_ = start;
+        return false;
+      };
+      // The newlines of a stretch are listed first and the pieces cut after: a loop that
+      // went from one newline to the next would guess wrong at almost every line where
+      // its 64-byte steps begin and end.
+      uint32_t lines[STRETCH + 8];
+      for (size_t i = start; i < end;) {
+        const size_t stop = end - i < STRETCH ? end : i + STRETCH;
+        size_t count = 0;
+        for (; i < stop; i += 64) {
+          uint64_t m = newline_mask(b + i);
+          if (stop - i < 64) m &= (uint64_t{1} << (stop - i)) - 1;
+          // Four places are written whatever the count (the list has room to spare), so
+          // that ordinary text, one or two newlines in 64 bytes, runs without a branch.
+          const uint32_t base = static_cast<uint32_t>(i);
+          for (int j = 0; j < 4; ++j) {
+            lines[count] = base + static_cast<uint32_t>(std::countr_zero(m));
+            count += m != 0;
+            m &= m - 1;
+          }
+          for (; m != 0; m &= m - 1) lines[count++] = base + static_cast<uint32_t>(std::countr_zero(m));
+        }
+        for (size_t k = 0; k < count; ++k) {
+          const size_t nl = lines[k];
+          // A line of 254 characters or more: its full pieces come first.
+          while (nl - start >= PIECE_MAX) [[unlikely]]
+            if (!give(PIECE_MAX, false)) return;
+          if (!give(nl + 1 - start, true)) return;
+        }
+      }
+      // No newline after start: full pieces, then a short tail that waits for the next
+      // read or is the last piece.
+      while (end - start >= PIECE_MAX)
+        if (!give(PIECE_MAX, false)) return;
+      pos_ = start;
+      if (at_end_) {
+        if (end > start) give(end - start, false);
+        return;
+      }
+      refill();
     }
   }
 
@@ -132,19 +218,30 @@ class PieceReader {
   // False when a zero byte is next (next() then gives the rest of its piece) or at the end.
   bool span(const char*& data, size_t& size);
 
-  // Counts pieces until the end of the input or until the count passes `stop`. `last_met_end`
-  // tells whether the last piece was cut short by the end of the input (fewer than 254
-  // characters and no newline), i.e. whether the read that delivered it met the end.
-  uint64_t count(uint64_t stop, bool& last_met_end);
+  // Bytes whose newlines each_piece lists at a time: small enough to keep the list in
+  // the first-level cache.
+  static constexpr size_t STRETCH = 4096;
 
   // errno of a failed read, 0 when every read succeeded.
   int error() const { return error_; }
 
  private:
   void refill();
-  void find_zero();
+  void find_zero(size_t from);
   size_t translate(size_t from, size_t to, bool final);
-  void index_lines(size_t from);
+
+  // Fills in the piece of `size` characters at `at` and moves past it.
+  void hand_out(Piece& piece, size_t at, size_t size, bool newline) {
+    piece.data = buf_.data() + at;
+    piece.size = size;
+    piece.newline = newline;
+    piece.text = size;
+    pos_ = at + size;
+    if (zero_ < pos_) {
+      piece.text = zero_ - at;
+      find_zero(pos_);
+    }
+  }
 
   Source& source_;
   Bytes<char> buf_;
@@ -152,13 +249,6 @@ class PieceReader {
   size_t end_ = 0;        // end of the translated characters
   size_t zero_ = 0;       // first zero byte at or after pos_ (end_ or beyond when none)
   size_t col_ = 0;        // characters of the current piece already handed out by span()
-  // Positions of the newlines in the buffer, in order, closed by one beyond end_; line_
-  // is the first at or after pos_. Found for a whole block at once, so a piece costs no
-  // search of its own.
-  static constexpr uint32_t NO_LINE = 0xFFFFFFFFu;
-  Bytes<uint32_t> lines_;
-  size_t line_ = 0;
-  bool indexed_ = false;  // lines_ is up to date (span() alone does without it)
   bool held_cr_ = false;  // a CR at buf_[end_] waits to see whether LF follows it
   bool at_end_ = false;   // no more characters will come (end of input, Ctrl-Z or error)
   int error_ = 0;
@@ -211,12 +301,15 @@ class LineOut {
   // COPY_SLACK bytes past its end: copies in fixed 16-byte steps instead of a call.
   void put_short(const char* data, size_t size) {
     if (size > cap_ - used_) flush();
-    char* d = buf_.data() + used_;
+    copy_short(buf_.data() + used_, data, size);
+    used_ += size;
+  }
+  // The copy of put_short, to a place that reserve() gave.
+  static void copy_short(char* d, const char* data, size_t size) {
     // A fixed first stretch that covers most lines: a copy loop whose length changes with
     // every line costs a mispredicted branch per line, which is most of the work here.
     std::memcpy(d, data, SHORT_COPY);
     for (size_t k = SHORT_COPY; k < size; k += 16) std::memcpy(d + k, data + k, 16);
-    used_ += size;
   }
   void put(char c) {
     if (used_ == cap_) flush();
@@ -231,6 +324,13 @@ class LineOut {
     return buf_.data() + used_;
   }
   void commit(size_t size) { used_ += size; }
+  size_t capacity() const { return cap_; }
+  // The free end of the buffer, `room` bytes, for a caller that writes there itself
+  // (up to COPY_SLACK bytes more may be scribbled past it) and then calls commit.
+  char* window(size_t& room) {
+    room = cap_ - used_;
+    return buf_.data() + used_;
+  }
 
   bool flush();
   int error() const { return error_; }
