@@ -233,7 +233,7 @@ namespace {
 inline bool is_special(char c) { return c == '%' || c == '<' || c == '>' || c == '|'; }
 
 // Copies [s, s + left) to the output with a backquote before every %, <, > and |. The
-// copy is made as the text is scanned, 16 bytes at a time, and a marked character costs
+// copy is made as the text is scanned, 32 bytes at a time, and a marked character costs
 // only a restart of the scan after it.
 void escape_specials(LineOut& out, const char* s, size_t left) {
   while (left > 0) {
@@ -244,15 +244,20 @@ void escape_specials(LineOut& out, const char* s, size_t left) {
 #if defined(__SSE2__)
     const __m128i pct = _mm_set1_epi8('%'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'),
                   bar = _mm_set1_epi8('|');
-    while (end - s >= 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+    auto specials = [&](__m128i v) {
       const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, pct), _mm_cmpeq_epi8(v, lt)),
                                        _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, bar)));
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+      return static_cast<unsigned>(_mm_movemask_epi8(hit));
+    };
+    while (end - s >= 32) {
+      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), v1);
+      const unsigned mask = specials(v0) | specials(v1) << 16;
       if (mask == 0) {
-        s += 16;
-        d += 16;
+        s += 32;
+        d += 32;
         continue;
       }
       const unsigned k = static_cast<unsigned>(std::countr_zero(mask));

@@ -1,15 +1,16 @@
 #!/usr/bin/perl
 # Writes a large, repeatable text file for the line-tool benchmark:
-#   make-text.pl FILE MEGABYTES [MAXLINES]
+#   make-text.pl FILE MEGABYTES [MAXLINES [WIDTH]]
 # Realistic line lengths (mostly 0 to 120 characters, a few blank), about 2% of lines
 # longer than 254 characters, about 10% ended by CR LF, and some lines with the
 # characters %, <, > and | as batch files and menus have them. With MAXLINES the file
-# stops after that many lines (the 16-bit tools can only reach the first 32,767).
+# stops after that many lines (the 16-bit tools can only reach the first 32,767); with
+# WIDTH every line is cut or filled to exactly that many characters.
 use strict;
 use warnings;
 
-my ($file, $mb, $maxlines) = @ARGV;
-die "usage: make-text.pl FILE MEGABYTES [MAXLINES]\n" unless defined $mb;
+my ($file, $mb, $maxlines, $width) = @ARGV;
+die "usage: make-text.pl FILE MEGABYTES [MAXLINES [WIDTH]]\n" unless defined $mb;
 srand(1994);
 
 my @words = qw(echo set if exist goto call copy del rem errorlevel menu pelmora file
@@ -35,7 +36,12 @@ binmode $out;
 my $target = $mb * 1024 * 1024;
 my ($size, $lines, $chunk) = (0, 0, '');
 while ($size < $target && (!defined $maxlines || $lines < $maxlines)) {
-  my $l = $pool[int(rand(@pool))] . (rand() < 0.1 ? "\r\n" : "\n");
+  my $text = $pool[int(rand(@pool))];
+  if (defined $width) {
+    $text .= ' ' . $pool[int(rand(@pool))] while length($text) < $width;
+    $text = substr($text, 0, $width);
+  }
+  my $l = $text . (rand() < 0.1 ? "\r\n" : "\n");
   $chunk .= $l;
   $size += length($l);
   ++$lines;

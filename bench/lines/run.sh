@@ -19,13 +19,16 @@ fi
 
 mkdir -p bench/data
 big=bench/data/lines-$size_mb.txt
-# TakeRow and RowCount take a 16-bit n: only the first 32,767 lines can be asked for, so
-# their own jobs run on a file that they can read to the end, many times over.
-reach=bench/data/lines-reach.txt
-reach_lines=32700
+# TakeRow and RowCount take a 16-bit n and every piece of up to 254 characters counts as a
+# line, so whatever the line lengths they can only reach the first 32,767 pieces: at most
+# 32,767 x 254 characters, about 8 MB. Their file is exactly that: 32,767 lines of 253
+# characters and a newline (one piece each, so TakeRow's line n is also sed's line n),
+# read to the end REPEAT times over.
+reach=bench/data/lines-reach-253.txt
+reach_lines=32767
 repeat=${REPEAT:-100}
 [ -s "$big" ] || perl bench/lines/make-text.pl "$big" "$size_mb"
-[ -s "$reach" ] || perl bench/lines/make-text.pl "$reach" 1000 "$reach_lines"
+[ -s "$reach" ] || perl bench/lines/make-text.pl "$reach" 1000 "$reach_lines" 253
 big_bytes=$(stat -c %s "$big")
 reach_bytes=$(stat -c %s "$reach")
 cat "$big" "$reach" >/dev/null  # into the page cache
@@ -80,37 +83,34 @@ measure "tickquote <file" 1 "$big_bytes" sh -c '"$0" <"$1"' "$bin/tickquote" "$b
 measure "sed 's/[%<>|]/\`&/g'" 1 "$big_bytes" sed 's/[%<>|]/`&/g' "$big"
 measure "awk gsub" 1 "$big_bytes" awk '{gsub(/[%<>|]/, "`&"); print}' "$big"
 echo "-- RowCount on the large file (the answer is known after 32,768 reads)"
-measure "rowcount file 32767" 1 "$big_bytes" "$bin/rowcount" "$big" 32767
+measure "rowcount large 32767" 1 "$big_bytes" "$bin/rowcount" "$big" 32767
 
 echo
-echo "Reachable file: $reach, $((reach_bytes / 1024)) KB, $reach_lines lines; $repeat runs each, best of $runs"
-n=$((reach_lines - 100))
+echo "Reachable file: $reach, $((reach_bytes / 1024)) KB, $reach_lines lines of 253 characters; $repeat runs each, best of $runs"
+n=$reach_lines
 echo "-- the limit"
 measure "cat >/dev/null (small)" "$repeat" "$reach_bytes" cat "$reach"
 measure "wc -l (small)" "$repeat" "$reach_bytes" wc -l "$reach"
-echo "-- TakeRow $n (near the end)"
+echo "-- TakeRow $n (the last line)"
 measure "takerow $n" "$repeat" "$reach_bytes" "$bin/takerow" "$n" "$reach"
 measure "sed -n '${n}p;${n}q'" "$repeat" "$reach_bytes" sed -n "${n}p;${n}q" "$reach"
 measure "awk 'NR==$n{print;exit}'" "$repeat" "$reach_bytes" awk "NR==$n{print;exit}" "$reach"
-echo "-- RowCount (whole file: the count stays below n)"
-measure "rowcount file 32767 (small)" "$repeat" "$reach_bytes" "$bin/rowcount" "$reach" 32767
+echo "-- RowCount $n (the whole file: the count passes n at the read that meets the end)"
+measure "rowcount file $n" "$repeat" "$reach_bytes" "$bin/rowcount" "$reach" "$n"
 
 echo
-echo "Ratios (time of the tool / time of the other; below 1 is faster)"
-printf '  %-14s vs fastest standard tool %-6s  vs limit %s\n' \
-  "AddText I" "$(ratio 'addtext REM I' "sed 's/^/REM /'")/$(ratio 'addtext REM I' "awk '{print \"REM \" \$0}'")" \
-  "$(ratio 'addtext REM I' 'cat >/dev/null')"
-printf '  %-14s vs fastest standard tool %-6s  vs limit %s\n' \
-  "AddText A" "$(ratio 'addtext REM A' "sed 's/\$/ REM/'")/$(ratio 'addtext REM A' "awk '{print \$0 \" REM\"}'")" \
-  "$(ratio 'addtext REM A' 'cat >/dev/null')"
-printf '  %-14s vs fastest standard tool %-6s  vs limit %s\n' \
-  "TickQuote" "$(ratio 'tickquote <file' "sed 's/[%<>|]/\`&/g'")/$(ratio 'tickquote <file' 'awk gsub')" \
-  "$(ratio 'tickquote <file' 'cat >/dev/null')"
-printf '  %-14s vs fastest standard tool %-6s  vs limit %s\n' \
-  "TakeRow" "$(ratio "takerow $n" "sed -n '${n}p;${n}q'")/$(ratio "takerow $n" "awk 'NR==$n{print;exit}'")" \
-  "$(ratio "takerow $n" 'cat >/dev/null (small)')"
-printf '  %-14s vs wc -l %s (small file)  vs cat %s\n' \
-  "RowCount" "$(ratio 'rowcount file 32767 (small)' 'wc -l (small)')" "$(ratio 'rowcount file 32767 (small)' 'cat >/dev/null (small)')"
+echo "Ratios: time of the tool / time of the other (below 1 is faster)"
+printf '  %-10s %-22s %8s %8s\n' tool "vs sed / awk" "vs cat" "vs wc -l"
+line() {  # line NAME TOOL SED AWK CAT WC
+  local other=$3
+  [ -n "$4" ] && other="$(ratio "$2" "$3") / $(ratio "$2" "$4")" || other="$(ratio "$2" "$3") (wc -l)"
+  printf '  %-10s %-22s %8s %8s\n' "$1" "$other" "$(ratio "$2" "$5")" "$(ratio "$2" "$6")"
+}
+line "AddText I" 'addtext REM I' "sed 's/^/REM /'" "awk '{print \"REM \" \$0}'" 'cat >/dev/null' 'wc -l'
+line "AddText A" 'addtext REM A' "sed 's/\$/ REM/'" "awk '{print \$0 \" REM\"}'" 'cat >/dev/null' 'wc -l'
+line "TickQuote" 'tickquote <file' "sed 's/[%<>|]/\`&/g'" 'awk gsub' 'cat >/dev/null' 'wc -l'
+line "TakeRow" "takerow $n" "sed -n '${n}p;${n}q'" "awk 'NR==$n{print;exit}'" 'cat >/dev/null (small)' 'wc -l (small)'
+line "RowCount" "rowcount file $n" 'wc -l (small)' "" 'cat >/dev/null (small)' 'wc -l (small)'
 
 echo
 echo "Memory (largest resident set, KB): small file / large file"
@@ -118,7 +118,7 @@ rss() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 rss_in() { /usr/bin/time -f %M "$2" 2>&1 <"$1" >/dev/null | tail -1; }
 if [ -x /usr/bin/time ]; then
   printf '  %-10s %6s / %6s\n' takerow "$(rss "$bin/takerow" "$n" "$reach")" "$(rss "$bin/takerow" 32767 "$big")"
-  printf '  %-10s %6s / %6s\n' rowcount "$(rss "$bin/rowcount" "$reach" 32767)" "$(rss "$bin/rowcount" "$big" 32767)"
+  printf '  %-10s %6s / %6s\n' rowcount "$(rss "$bin/rowcount" "$reach" "$n")" "$(rss "$bin/rowcount" "$big" 32767)"
   printf '  %-10s %6s / %6s\n' addtext "$(rss "$bin/addtext" REM "$reach" I)" "$(rss "$bin/addtext" REM "$big" I)"
   printf '  %-10s %6s / %6s\n' tickquote "$(rss_in "$reach" "$bin/tickquote")" "$(rss_in "$big" "$bin/tickquote")"
 else

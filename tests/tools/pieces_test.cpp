@@ -4,6 +4,7 @@
 // with the reads of the input cut at every kind of boundary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -232,6 +233,30 @@ TEST_F(RandomInputs, TickQuoteMatches) {
   for_inputs(5000, [](const std::string& raw, Cut cut) {
     EXPECT_EQ(fast_tick_quote(raw, cut), ref_tick_quote(raw));
   });
+}
+
+// Inputs of many stretches of newlines, as the fast path lists them a few kilobytes at a
+// time: ordinary lines, a run of empty lines that fills a whole list, and every kind of
+// awkward character between.
+TEST(LongInputs, MatchTheReference) {
+  for (unsigned seed = 0; seed < 6; ++seed) {
+    std::mt19937 rng(seed);
+    std::string raw;
+    while (raw.size() < 60000) {
+      std::string part = random_text(rng);
+      part.erase(std::remove(part.begin(), part.end(), pieces::CTRL_Z), part.end());
+      raw += part + '\n';
+      if (raw.size() / 20000 != (raw.size() - part.size() - 1) / 20000) raw += std::string(5000 + seed, '\n');
+    }
+    raw += std::string(1, pieces::CTRL_Z) + "after the end\n";
+    for (Cut cut : {Cut{1 << 20, pieces::DEFAULT_BLOCK}, Cut{4096, 5000}, Cut{65536, 8192}}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", block " + std::to_string(cut.block));
+      EXPECT_EQ(fast_row_count(raw, cut, UINT64_MAX), ref_row_count(raw));
+      EXPECT_EQ(fast_add_text(raw, cut, "REM", 'I'), ref_add_text(raw, "REM", 'I'));
+      EXPECT_EQ(fast_add_text(raw, cut, "REM", 'a'), ref_add_text(raw, "REM", 'a'));
+      EXPECT_EQ(fast_tick_quote(raw, cut), ref_tick_quote(raw));
+    }
+  }
 }
 
 // The boundaries the random inputs may miss: a CR LF folded across the 254th character
