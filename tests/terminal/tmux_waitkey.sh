@@ -17,7 +17,9 @@ check_absent "the click's release does not reach the shell" '<0;10;5'
 
 run "clear; sleep 0.5; $BIN/waitkey one; $BIN/waitkey two; echo rc=\$?"
 T send-keys -t t -l "ab"
-check "keys typed ahead end two runs, one key each" '^abone two rc=0$' 3
+# The keys are echoed when the shell's sleep is still running; on a busy machine they may
+# arrive only once WaitKey has the terminal. Either way each run takes one key.
+check "keys typed ahead end two runs, one key each" '^(ab)?one two rc=0$' 3
 check_absent "no typed-ahead key is left over" '^\$ .+'
 
 run "clear; PELMORA_MOUSE=0 $BIN/waitkey 'Go on'; echo rc=\$?"
