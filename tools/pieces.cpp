@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace pieces {
 
@@ -37,6 +40,76 @@ long MemorySource::read_bytes(char* buffer, size_t size) {
 PieceReader::PieceReader(Source& source, size_t block)
     : source_(source), buf_(block + PIECE_MAX + 2 + COPY_SLACK), zero_(NONE) {}
 
+namespace {
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PIECES_AVX2 1
+// next_special 64 bytes a step on processors that have AVX2: the special character found,
+// or where fewer than 64 bytes are left.
+__attribute__((target("avx2"))) size_t next_special_avx2(const char* b, size_t from, size_t to) {
+  const __m256i cr = _mm256_set1_epi8('\r'), nul = _mm256_setzero_si256(), eof = _mm256_set1_epi8(CTRL_Z);
+  auto hits = [&](size_t at) __attribute__((target("avx2"))) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + at));
+    return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, nul)),
+                           _mm256_cmpeq_epi8(v, eof));
+  };
+  size_t i = from;
+  for (; to - i >= 64; i += 64) {
+    const __m256i h0 = hits(i), h1 = hits(i + 32);
+    if (_mm256_testz_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h0, h1))) continue;
+    const uint64_t m = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(h0))) |
+                       static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(h1))) << 32;
+    return i + static_cast<size_t>(std::countr_zero(m));
+  }
+  return i;
+}
+bool HAVE_AVX2 = __builtin_cpu_supports("avx2");
+#endif
+
+// Where the first CR, zero byte or Ctrl-Z at or after `from` is, `to` when there is none:
+// the three characters that the translation and the pieces care about besides newlines,
+// found in one pass instead of one pass each.
+size_t next_special(const char* b, size_t from, size_t to) {
+  size_t i = from;
+#if defined(PIECES_AVX2)
+  if (HAVE_AVX2) {
+    i = next_special_avx2(b, from, to);
+    if (to - i >= 64) return i;  // else the steps below finish the last bytes
+  }
+#endif
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128(), eof = _mm_set1_epi8(CTRL_Z);
+  auto hits = [&](size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, nul)), _mm_cmpeq_epi8(v, eof));
+  };
+  for (; to - i >= 64; i += 64) {
+    const __m128i h0 = hits(i), h1 = hits(i + 16), h2 = hits(i + 32), h3 = hits(i + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+    const uint64_t m = static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(h0))) |
+                       static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(h1))) << 16 |
+                       static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(h2))) << 32 |
+                       static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(h3))) << 48;
+    return i + static_cast<size_t>(std::countr_zero(m));
+  }
+  for (; to - i >= 16; i += 16)
+    if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hits(i)))) return i + static_cast<size_t>(std::countr_zero(m));
+#endif
+  for (; i < to; ++i)
+    if (b[i] == '\r' || b[i] == '\0' || b[i] == CTRL_Z) return i;
+  return to;
+}
+
+}  // namespace
+
+void allow_wide_steps(bool allow) {
+#if defined(PIECES_AVX2)
+  HAVE_AVX2 = allow && __builtin_cpu_supports("avx2");
+#else
+  (void)allow;
+#endif
+}
+
 void PieceReader::refill() {
   // Only a tail shorter than a piece is left: move it, and a held CR, to the front.
   const size_t tail = end_ - pos_;
@@ -48,21 +121,52 @@ void PieceReader::refill() {
   const size_t from = end_;  // the held CR, if any, is translated again with the new bytes
   const size_t write_at = end_ + (held_cr_ ? 1 : 0);
   long got = source_.read_bytes(buf_.data() + write_at, buf_.size() - COPY_SLACK - write_at);
-  bool final = false;
   if (got < 0) {
     error_ = errno;
     got = 0;
   }
-  if (got == 0) final = true;
-  size_t stop = write_at + static_cast<size_t>(got);
-  if (const void* z = std::memchr(buf_.data() + write_at, CTRL_Z, static_cast<size_t>(got))) {
-    stop = static_cast<size_t>(static_cast<const char*>(z) - buf_.data());
-    final = true;
-  }
+  bool final = got == 0;
   held_cr_ = false;
-  end_ = translate(from, stop, final);
+  // One pass over the new bytes: up to a Ctrl-Z, CR LF becomes LF in place (a lone CR
+  // stays), and the first zero byte is noted. A CR at the very end of what has been read
+  // so far cannot be judged yet: it is kept at buf_[end_] and held for the next read.
+  char* const b = buf_.data();
+  const size_t to = write_at + static_cast<size_t>(got);
+  size_t r = from, w = from;
+  size_t first_zero = NONE;
+  for (;;) {
+    const size_t q = next_special(b, r, to);
+    if (w != r) std::memmove(b + w, b + r, q - r);
+    w += q - r;
+    r = q;
+    if (r == to) break;
+    const char c = b[r];
+    if (c == CTRL_Z) {
+      final = true;
+      break;
+    }
+    if (c == '\0') {
+      if (first_zero == NONE) first_zero = w;
+      b[w++] = c;
+      ++r;
+      continue;
+    }
+    if (r + 1 == to) {  // a CR that ends the read
+      b[w] = '\r';
+      if (!final) {
+        held_cr_ = true;
+        break;
+      }
+      ++w;
+      break;
+    }
+    if (b[r + 1] != '\n') b[w++] = '\r';
+    ++r;
+  }
+  end_ = w;
   if (final) at_end_ = true;
-  find_zero(pos_);
+  const void* z = std::memchr(b, 0, from);
+  zero_ = z ? static_cast<size_t>(static_cast<const char*>(z) - b) : first_zero;
 }
 
 bool PieceReader::span(const char*& data, size_t& size) {
@@ -84,34 +188,6 @@ bool PieceReader::span(const char*& data, size_t& size) {
   size = stop - pos_;
   pos_ = stop;
   return true;
-}
-
-// CR LF becomes LF, in place; a lone CR stays. A CR at the very end of what has been read
-// so far cannot be judged yet: it is kept at buf_[end] and held for the next read.
-size_t PieceReader::translate(size_t from, size_t to, bool final) {
-  char* b = buf_.data();
-  const void* first = std::memchr(b + from, '\r', to - from);
-  if (first == nullptr) return to;
-  size_t r = static_cast<size_t>(static_cast<const char*>(first) - b);
-  size_t w = r;
-  while (r < to) {  // b[r] is a CR
-    if (r + 1 == to) {
-      b[w] = '\r';
-      if (!final) {
-        held_cr_ = true;
-        return w;
-      }
-      return w + 1;
-    }
-    if (b[r + 1] != '\n') b[w++] = '\r';
-    ++r;
-    const void* next = std::memchr(b + r, '\r', to - r);
-    const size_t run_end = next ? static_cast<size_t>(static_cast<const char*>(next) - b) : to;
-    std::memmove(b + w, b + r, run_end - r);
-    w += run_end - r;
-    r = run_end;
-  }
-  return w;
 }
 
 void PieceReader::find_zero(size_t from) {
@@ -169,6 +245,88 @@ uint64_t row_count(PieceReader& reader, uint64_t stop) {
   return last_met_end ? pieces : pieces + 1;
 }
 
+namespace {
+
+// The most a short line of add_text's fast path writes past the output cursor: the added
+// text's fixed stretch and the 128 bytes of copy_to_newline behind it.
+constexpr size_t SHORT_LINE_ROOM = 32 + 128;
+
+// AddText's lines of fewer than 127 characters, each found and copied in one step by
+// copy_to_newline, from the `text` characters at p, while [d, limit) has room; the
+// characters taken (whole lines). The added text is padded so that it can be written as
+// one fixed stretch. PIECES_SHORT_LINES_BODY is the loop, shared by the plain version and
+// the one built for AVX2 (a function built for AVX2 cannot inline the plain one's copy).
+#define PIECES_SHORT_LINES_BODY(COPY)                                      \
+  char* d = out;                                                           \
+  const char* s = p;                                                       \
+  const char* const stop = p + text;                                       \
+  while (static_cast<size_t>(limit - d) >= SHORT_LINE_ROOM) {              \
+    size_t nl;                                                             \
+    if constexpr (Insert) {                                                \
+      std::memcpy(d, deco, 32);                                            \
+      nl = COPY(d + deco_size, s);                                         \
+    } else {                                                               \
+      nl = COPY(d, s);                                                     \
+    }                                                                      \
+    /* No newline within 127 characters, or one past a zero byte or the */ \
+    /* buffered end: the line is left to the reader's own cutting. */      \
+    if (nl >= 127 || nl >= static_cast<size_t>(stop - s)) break;           \
+    if constexpr (Insert) {                                                \
+      d += deco_size + nl + 1;                                             \
+    } else {                                                               \
+      std::memcpy(d + nl, deco, 32);                                       \
+      d += nl + deco_size;                                                 \
+    }                                                                      \
+    s += nl + 1;                                                           \
+  }                                                                        \
+  out = d;                                                                 \
+  return static_cast<size_t>(s - p);
+
+template <bool Insert>
+size_t add_short_lines(const char* p, size_t text, char*& out, const char* limit, const char* deco,
+                       size_t deco_size) {
+  PIECES_SHORT_LINES_BODY(copy_to_newline)
+}
+
+#if defined(PIECES_AVX2)
+// copy_to_newline 32 bytes a step: half the instructions for a line.
+__attribute__((target("avx2"), always_inline)) inline size_t copy_to_newline_avx2(char* d, const char* p) {
+  const __m256i nl = _mm256_set1_epi8('\n');
+  uint64_t half[2];
+  for (int h = 0; h < 2; ++h) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 * h));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 * h + 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 64 * h), v0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 64 * h + 32), v1);
+    half[h] = static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, nl)))) |
+              static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, nl)))) << 32;
+  }
+  constexpr uint64_t TOP = uint64_t{1} << 63;
+  const uint64_t first = static_cast<uint64_t>(std::countr_zero(half[0] | TOP));
+  const uint64_t second = 64 + static_cast<uint64_t>(std::countr_zero(half[1] | TOP));
+  const uint64_t in_second = uint64_t{0} - static_cast<uint64_t>(half[0] == 0);
+  return static_cast<size_t>((first & ~in_second) | (second & in_second));
+}
+
+template <bool Insert>
+__attribute__((target("avx2"))) size_t add_short_lines_avx2(const char* p, size_t text, char*& out,
+                                                             const char* limit, const char* deco, size_t deco_size) {
+  PIECES_SHORT_LINES_BODY(copy_to_newline_avx2)
+}
+#endif
+#undef PIECES_SHORT_LINES_BODY
+
+using ShortLines = size_t (*)(const char*, size_t, char*&, const char*, const char*, size_t);
+
+ShortLines pick_short_lines(bool insert) {
+#if defined(PIECES_AVX2)
+  if (HAVE_AVX2) return insert ? add_short_lines_avx2<true> : add_short_lines_avx2<false>;
+#endif
+  return insert ? add_short_lines<true> : add_short_lines<false>;
+}
+
+}  // namespace
+
 void add_text(PieceReader& reader, LineOut& out, const std::string& text, char mode) {
   const bool insert = mode == 'I' || mode == 'i';
   const bool space = mode == 'I' || mode == 'A';
@@ -207,23 +365,37 @@ void add_text(PieceReader& reader, LineOut& out, const std::string& text, char m
     first = d = out.window(room);
     limit = first + room;
   };
-  if (insert) {
-    reader.each_piece([&](const Piece& piece) {
+  // Short lines are taken straight from the reader's buffer; a long line, a zero byte,
+  // the end of a read and a piece begun by span() go through the reader's own cutting,
+  // one piece at a time.
+  for (;;) {
+    const char* data;
+    size_t size, before_zero;
+    if (reader.window(data, size, before_zero)) {
+      char* cursor = d;
+      auto* const lines = pick_short_lines(insert);
+      const size_t taken = lines(data, before_zero, cursor, limit, d_text, deco_size);
+      d = cursor;
+      reader.skip(taken);
+      if (static_cast<size_t>(limit - d) < SHORT_LINE_ROOM) {
+        make_room(SHORT_LINE_ROOM);
+        continue;
+      }
+    }
+    Piece piece;
+    if (!reader.next(piece)) break;
+    if (insert) {
       make_room(deco_size + piece.text);
       std::memcpy(d, d_text, DECO_STRETCH);
       LineOut::copy_short(d + deco_size, piece.data, piece.text);
       d += deco_size + piece.text;
-      return true;
-    });
-  } else {
-    reader.each_piece([&](const Piece& piece) {
+    } else {
       const size_t line = piece.line_length();
       make_room(line + deco_size);
       LineOut::copy_short(d, piece.data, line);
       std::memcpy(d + line, d_text, DECO_STRETCH);
       d += line + deco_size;
-      return true;
-    });
+    }
   }
   out.commit(static_cast<size_t>(d - first));
 }
@@ -232,40 +404,79 @@ namespace {
 
 inline bool is_special(char c) { return c == '%' || c == '<' || c == '>' || c == '|'; }
 
-// Copies [s, s + left) to the output with a backquote before every %, <, > and |. The
-// copy is made as the text is scanned, 32 bytes at a time, and a marked character costs
-// only a restart of the scan after it.
+// The copy of escape_specials from s towards end, while 32 bytes or more are left; d and
+// s are moved on. The copy is made as the text is scanned, 32 bytes at a time, and a
+// marked character costs only a restart of the scan after it.
+#if defined(__SSE2__)
+inline void escape_sse2(char*& d, const char*& s, const char* end) {
+  const __m128i pct = _mm_set1_epi8('%'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), bar = _mm_set1_epi8('|');
+  auto specials = [&](__m128i v) {
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, pct), _mm_cmpeq_epi8(v, lt)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, bar)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  };
+  while (end - s >= 32) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), v1);
+    const unsigned mask = specials(v0) | specials(v1) << 16;
+    if (mask == 0) {
+      s += 32;
+      d += 32;
+      continue;
+    }
+    const unsigned k = static_cast<unsigned>(std::countr_zero(mask));
+    d[k] = '`';
+    d[k + 1] = s[k];
+    d += k + 2;
+    s += k + 1;
+  }
+}
+#endif
+
+#if defined(PIECES_AVX2)
+__attribute__((target("avx2"))) void escape_avx2(char*& d_ref, const char*& s_ref, const char* end) {
+  const __m256i pct = _mm256_set1_epi8('%'), lt = _mm256_set1_epi8('<'), gt = _mm256_set1_epi8('>'),
+                bar = _mm256_set1_epi8('|');
+  char* d = d_ref;
+  const char* s = s_ref;
+  while (end - s >= 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+    const __m256i hit = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, pct), _mm256_cmpeq_epi8(v, lt)),
+                                        _mm256_or_si256(_mm256_cmpeq_epi8(v, gt), _mm256_cmpeq_epi8(v, bar)));
+    const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hit));
+    if (mask == 0) {
+      s += 32;
+      d += 32;
+      continue;
+    }
+    const unsigned k = static_cast<unsigned>(std::countr_zero(mask));
+    d[k] = '`';
+    d[k + 1] = s[k];
+    d += k + 2;
+    s += k + 1;
+  }
+  d_ref = d;
+  s_ref = s;
+}
+#endif
+
+// Copies [s, s + left) to the output with a backquote before every %, <, > and |.
 void escape_specials(LineOut& out, const char* s, size_t left) {
   while (left > 0) {
     const size_t chunk = left < out.capacity() / 2 ? left : out.capacity() / 2;
     char* const first = out.reserve(2 * chunk);
     char* d = first;
     const char* const end = s + chunk;
-#if defined(__SSE2__)
-    const __m128i pct = _mm_set1_epi8('%'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'),
-                  bar = _mm_set1_epi8('|');
-    auto specials = [&](__m128i v) {
-      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, pct), _mm_cmpeq_epi8(v, lt)),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, bar)));
-      return static_cast<unsigned>(_mm_movemask_epi8(hit));
-    };
-    while (end - s >= 32) {
-      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v0);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), v1);
-      const unsigned mask = specials(v0) | specials(v1) << 16;
-      if (mask == 0) {
-        s += 32;
-        d += 32;
-        continue;
-      }
-      const unsigned k = static_cast<unsigned>(std::countr_zero(mask));
-      d[k] = '`';
-      d[k + 1] = s[k];
-      d += k + 2;
-      s += k + 1;
-    }
+#if defined(PIECES_AVX2)
+    if (HAVE_AVX2)
+      escape_avx2(d, s, end);
+    else
+      escape_sse2(d, s, end);
+#elif defined(__SSE2__)
+    escape_sse2(d, s, end);
 #endif
     for (; s < end; ++s) {
       if (is_special(*s)) *d++ = '`';

@@ -34,6 +34,7 @@ constexpr size_t DEFAULT_BLOCK = 256 * 1024;
 // copies SHORT_COPY bytes at least, and then in steps of 16.
 constexpr size_t SHORT_COPY = 128;
 constexpr size_t COPY_SLACK = SHORT_COPY + 16;
+static_assert(COPY_SLACK >= 128, "copy_to_newline reads and writes 128 bytes");
 
 // Where raw bytes come from. read returns the number of bytes, 0 at the end, -1 on an
 // error with errno set.
@@ -96,6 +97,38 @@ inline uint64_t newline_mask(const char* p) {
   uint64_t m = 0;
   for (int i = 0; i < 64; ++i) m |= static_cast<uint64_t>(p[i] == '\n') << i;
   return m;
+#endif
+}
+
+// Copies the 128 bytes at p to d and returns where the first newline among them is, 127
+// when there is none before the last: a line of ordinary length is found and copied in
+// one go, instead of being listed first and copied after.
+inline size_t copy_to_newline(char* d, const char* p) {
+#if defined(__SSE2__)
+  const __m128i nl = _mm_set1_epi8('\n');
+  uint64_t lo = 0, hi = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * i), v);
+    lo |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl)))) << (16 * i);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 64 + 16 * i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 64 + 16 * i), v);
+    hi |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl)))) << (16 * i);
+  }
+  // Without a branch: whether the newline is in the first or second half changes from line
+  // to line at random. The top bits are set so that the counts need no test for zero; a
+  // newline at 127 thus reads as none, which only sends that line the slow way.
+  constexpr uint64_t TOP = uint64_t{1} << 63;
+  const uint64_t first = static_cast<uint64_t>(std::countr_zero(lo | TOP));
+  const uint64_t second = 64 + static_cast<uint64_t>(std::countr_zero(hi | TOP));
+  const uint64_t in_second = uint64_t{0} - static_cast<uint64_t>(lo == 0);
+  return static_cast<size_t>((first & ~in_second) | (second & in_second));
+#else
+  std::memcpy(d, p, 128);
+  const void* q = std::memchr(p, '\n', 127);
+  return q ? static_cast<size_t>(static_cast<const char*>(q) - p) : 127;
 #endif
 }
 
@@ -218,6 +251,21 @@ class PieceReader {
   // False when a zero byte is next (next() then gives the rest of its piece) or at the end.
   bool span(const char*& data, size_t& size);
 
+  // For a tool that cuts short lines itself: the characters from here to the end of what
+  // is buffered, and how many of them come before the first zero byte. Up to COPY_SLACK
+  // bytes past the end may be read (their values mean nothing). False while a piece is
+  // half handed out by span().
+  bool window(const char*& data, size_t& size, size_t& text) const {
+    if (col_ != 0) return false;
+    data = buf_.data() + pos_;
+    size = end_ - pos_;
+    text = (zero_ < end_ ? zero_ : end_) - pos_;
+    return true;
+  }
+  // Moves past the first `n` characters of window(), whole pieces that the caller took
+  // itself (n no more than its text).
+  void skip(size_t n) { pos_ += n; }
+
   // Bytes whose newlines each_piece lists at a time: small enough to keep the list in
   // the first-level cache.
   static constexpr size_t STRETCH = 4096;
@@ -228,7 +276,6 @@ class PieceReader {
  private:
   void refill();
   void find_zero(size_t from);
-  size_t translate(size_t from, size_t to, bool final);
 
   // Fills in the piece of `size` characters at `at` and moves past it.
   void hand_out(Piece& piece, size_t at, size_t size, bool newline) {
@@ -344,6 +391,10 @@ class LineOut {
   size_t used_ = 0;
   int error_ = 0;
 };
+
+// Whether the scans and copies may take the processor's wider steps (AVX2) when it has
+// them; they do unless told otherwise. Tests turn them off to run the SSE2 steps too.
+void allow_wide_steps(bool allow);
 
 // The tools' own work, on a reader and an output, so that tests can run it in memory.
 // TakeRow: writes piece n (1-based) without its newline, and "\n" after it when asked.

@@ -259,6 +259,47 @@ TEST(LongInputs, MatchTheReference) {
   }
 }
 
+// The tools' SSE2 steps, which a machine with AVX2 would otherwise never run.
+TEST_F(RandomInputs, NarrowStepsMatchToo) {
+  pieces::allow_wide_steps(false);
+  for_inputs(1500, [](const std::string& raw, Cut cut) {
+    for (char mode : {'I', 'a'}) ASSERT_EQ(fast_add_text(raw, cut, "REM", mode), ref_add_text(raw, "REM", mode));
+    ASSERT_EQ(fast_tick_quote(raw, cut), ref_tick_quote(raw));
+  });
+  pieces::allow_wide_steps(true);
+}
+
+// Every line length around the fast paths' fixed steps (64 and 128 bytes, a whole
+// piece), ended by LF or CR LF, some with a zero byte, a lone CR or a special character,
+// starting at every place in a 64-byte step, with wide steps and without.
+TEST(FixedSteps, EveryLengthAndAlignmentMatches) {
+  std::string lines;
+  const char fill[] = "abc%<>|`xyz";
+  auto add_line = [&](int len) {
+    std::string line;
+    for (int k = 0; k < len; ++k) line += fill[(k + len) % (sizeof fill - 1)];
+    if (len % 7 == 3) line[static_cast<size_t>(len / 2)] = '\0';
+    if (len % 11 == 5) line.back() = '\r';
+    lines += line + (len % 2 ? "\r\n" : "\n");
+  };
+  for (int len = 0; len <= 140; ++len) add_line(len);
+  for (int len = 250; len <= 260; ++len) add_line(len);
+  for (int len = 140; len >= 0; --len) add_line(len);
+  for (bool wide : {true, false}) {
+    pieces::allow_wide_steps(wide);
+    for (size_t shift = 0; shift < 64; ++shift) {
+      const std::string raw = std::string(shift, 's') + "\n" + lines + "end";
+      for (Cut cut : {Cut{1 << 20, pieces::DEFAULT_BLOCK}, Cut{1000, 700}}) {
+        SCOPED_TRACE("shift " + std::to_string(shift) + (wide ? ", wide" : ", narrow") + ", block " +
+                     std::to_string(cut.block));
+        for (char mode : {'I', 'i', 'A', 'a'}) ASSERT_EQ(fast_add_text(raw, cut, "REM", mode), ref_add_text(raw, "REM", mode));
+        ASSERT_EQ(fast_tick_quote(raw, cut), ref_tick_quote(raw));
+      }
+    }
+  }
+  pieces::allow_wide_steps(true);
+}
+
 // The boundaries the random inputs may miss: a CR LF folded across the 254th character
 // and across a read, and a CR at the very end of the input or just before Ctrl-Z.
 TEST(PieceReader, FoldsAndCutsAtTheEdges) {
