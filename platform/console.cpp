@@ -274,21 +274,14 @@ void con_write(const char* text, std::size_t length) {
   m.drawn = was_drawn;
 }
 
-int con_printf(const char* format, ...) {
+int con_vprintf(const char* format, va_list args) {
   char stack_buf[1024];
-  va_list args;
-  va_start(args, format);
   va_list copy;
   va_copy(copy, args);
   const int n = std::vsnprintf(stack_buf, sizeof stack_buf, format, args);
-  va_end(args);
-  if (n < 0) {
-    va_end(copy);
-    return n;
-  }
-  if (static_cast<std::size_t>(n) < sizeof stack_buf) {
+  if (n >= 0 && static_cast<std::size_t>(n) < sizeof stack_buf) {
     con_write(stack_buf, static_cast<std::size_t>(n));
-  } else {
+  } else if (n >= 0) {
     std::string big(static_cast<std::size_t>(n) + 1, '\0');
     std::vsnprintf(big.data(), big.size(), format, copy);
     con_write(big.data(), static_cast<std::size_t>(n));

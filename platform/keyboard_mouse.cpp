@@ -45,9 +45,6 @@ bool key_waiting() {
   Backend* b = current_backend();
   if (!m.keys.empty()) return true;
   if (b == nullptr) return false;
-  b->present(m);
-  b->poll_input(m);
-  if (!m.keys.empty()) return true;
   b->wait_input(m, button_held(m) ? REPEAT_MS : ms_to_next_second());
   return !m.keys.empty();
 }
@@ -57,7 +54,6 @@ uint16_t bios_read_key() {
   Backend* b = current_backend();
   while (m.keys.empty()) {
     if (b == nullptr) return 0;
-    b->present(m);
     b->wait_input(m, 1000);
   }
   const KeyEvent key = m.keys.front();
@@ -102,7 +98,6 @@ void mouse_interrupt(MouseRegs& r) {
         // after a few reads in a row with no key test between them, wait for input.
         if (button_held(m) && ++m.held_reads > 3) {
           m.held_reads = 0;
-          b->present(m);
           b->wait_input(m, REPEAT_MS);
         } else {
           b->poll_mouse(m);

@@ -52,10 +52,11 @@ struct Machine {
 
 Machine& machine();
 
-// Moves the pointer (pixels), counting the motion as the driver's counters do.
+// Moves the pointer (pixels), counting the motion as the driver's counters do: 8 mickeys
+// per 8 pixels across, 16 per 8 pixels down, the driver's default ratio.
 inline void move_pointer(MouseState& ms, int x, int y) {
   ms.motion_x += x - ms.x;
-  ms.motion_y += y - ms.y;
+  ms.motion_y += (y - ms.y) * 2;
   ms.x = x;
   ms.y = y;
 }
@@ -76,8 +77,9 @@ class Backend {
   virtual void poll_input(Machine& m) = 0;
   // The same for a read of the mouse driver's state.
   virtual void poll_mouse(Machine& m) { poll_input(m); }
-  // Waits up to timeout_ms for input and takes it. The headless display takes the next
-  // script token instead (and ends the program when the script is used up).
+  // Shows what changed, takes input already pending, and when there is none waits up to
+  // timeout_ms for it. The headless display takes the next script token instead (and
+  // ends the program when the script is used up).
   virtual void wait_input(Machine& m, int timeout_ms) = 0;
   // Console text written before anything was drawn (see Machine::drawn).
   virtual void console_text(const Machine&, const char*, std::size_t) {}

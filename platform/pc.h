@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -91,7 +92,7 @@ int con_where_y();  // cursor line relative to the window
 // right edge and scrolls the window at its bottom; "\n" moves down one line (column
 // unchanged), "\r" to column 1, "\a" rings the bell, "\b" moves one left.
 void con_write(const char* text, std::size_t length);
-int con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int con_vprintf(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // ---------------------------------------------------------------------------------------
 // BIOS video (interrupt 10h)

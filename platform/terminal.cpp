@@ -309,6 +309,7 @@ class TerminalBackend final : public Backend {
   void handle_signals(Machine* m);
   void read_input(Machine& m);
   bool apply_events(Machine& m);
+  void leave_alt_screen();
   void give_back();
   void take_back();
   [[noreturn]] void die(int sig);
@@ -537,11 +538,7 @@ bool TerminalBackend::apply_events(Machine& m) {
         int x = (col - 1) * 8, y = (line - 1) * 8;
         x = x < ms.min_x ? ms.min_x : (x > ms.max_x ? ms.max_x : x);
         y = y < ms.min_y ? ms.min_y : (y > ms.max_y ? ms.max_y : y);
-        // Mickeys: 8 per 8 pixels across, 16 per 8 pixels down, the driver's default ratio.
-        ms.motion_x += x - ms.x;
-        ms.motion_y += (y - ms.y) * 2;
-        ms.x = x;
-        ms.y = y;
+        move_pointer(ms, x, y);
         const uint16_t before = ms.buttons;
         const uint16_t bit = e.button == 0 ? 1 : e.button == 2 ? 2 : 0;
         switch (e.action) {
@@ -669,15 +666,18 @@ void TerminalBackend::handle_signals(Machine* m) {
   if (m != nullptr && !given_back_) present(*m);
 }
 
+// Attributes off, the cursor shown in the terminal's own style, the normal screen back.
+void TerminalBackend::leave_alt_screen() {
+  out_ += "\x1b[0m\x1b[?25h";
+  if (renderer_.changed_cursor_style()) out_ += "\x1b[0 q";
+  out_ += "\x1b[?1049l";
+  g_on_alt_screen = 0;
+}
+
 void TerminalBackend::give_back() {
   if (given_back_) return;
   if (mouse_) out_ += kMouseOff;
-  if (alt_) {
-    out_ += "\x1b[0m\x1b[?25h";
-    if (renderer_.changed_cursor_style()) out_ += "\x1b[0 q";
-    out_ += "\x1b[?1049l";
-    g_on_alt_screen = 0;
-  }
+  if (alt_) leave_alt_screen();
   flush();
   ::tcsetattr(fd_, TCSANOW, &saved_);
   given_back_ = true;
@@ -733,10 +733,7 @@ void TerminalBackend::stop(Machine& m) {
   if (given_back_) take_back();
   if (mouse_) out_ += kMouseOff;
   if (alt_) {
-    out_ += "\x1b[0m\x1b[?25h";
-    if (renderer_.changed_cursor_style()) out_ += "\x1b[0 q";
-    out_ += "\x1b[?1049l";
-    g_on_alt_screen = 0;
+    leave_alt_screen();
     if (m.cells != start_cells_) {
       // The program kept its screen: it stays on the normal screen, the shell's prompt
       // after it, and is remembered for the next run.
