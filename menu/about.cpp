@@ -27,12 +27,6 @@ constexpr char BOX_TEXT[LINES][LINE_CHARS + 1] = {
     "   Made by the Pelmora kit's team. ",
 };
 
-uint8_t window_attr() {
-  uint8_t attr = 0;
-  make_attr(colors.window_bg, colors.window_fg, attr);
-  return attr;
-}
-
 }  // namespace
 
 void show_about_box(const Menu& menu) {
@@ -53,13 +47,11 @@ void show_about_box(const Menu& menu) {
   put_text_at(2, 1, "\265 About \306", 9, attr, 0);
   put_text_at(20, 11, "\265 Press a key \306", 15, attr, 0);
   for (int i = 0; i < LINES; ++i) put_text_at(3, 2 + i, text[i], LINE_CHARS, attr, 0);
-  if (mouse_present) show_mouse(1);
+  show_pointer(true);
 
   for (;;) {
     if (mouse_present) {
-      // Both buttons from one read, as in the selection loop.
-      uint16_t buttons = 0, x = 0, y = 0;
-      read_mouse(buttons, x, y);
+      const uint16_t buttons = mouse_buttons();
       if (buttons & 1) {
         wait_button_release();
         break;
@@ -75,8 +67,8 @@ void show_about_box(const Menu& menu) {
     }
   }
 
-  if (mouse_present) show_mouse(0);
+  show_pointer(false);
   restore_screen(saved);
   restore_start_state(menu, state);
-  if (mouse_present) show_mouse(1);
+  show_pointer(true);
 }

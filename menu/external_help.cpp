@@ -18,8 +18,7 @@ constexpr const char GETTING_HELP[] = "Getting help...";
 }  // namespace
 
 int run_external_help(Menu& menu, int current) {
-  uint8_t attr = 0;
-  make_attr(colors.window_bg, colors.window_fg, attr);
+  const uint8_t attr = window_attr();
   text_background(colors.window_bg);
   text_color(colors.window_fg);
   open_window(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);

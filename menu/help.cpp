@@ -52,16 +52,6 @@ constexpr int HELP_ITEM_CELLS = HELP_TEXT_WIDTH + 2;
 // The rectangle the viewer covers with its window and shadow.
 constexpr int VIEW_SAVE_LEFT = 11, VIEW_SAVE_TOP = 5, VIEW_SAVE_RIGHT = 75, VIEW_SAVE_BOTTOM = 24;
 
-void pointer(bool shown) {
-  if (mouse_present) show_mouse(shown ? 1 : 0);
-}
-
-uint8_t window_attr() {
-  uint8_t attr = 0;
-  make_attr(colors.window_bg, colors.window_fg, attr);
-  return attr;
-}
-
 // Column and line of the screen as positions in the page's text window.
 int page_x(int column) { return column - PAGE_FRAME_LEFT + 1; }
 int page_y(int line) { return line - PAGE_FRAME_TOP + 1; }
@@ -114,14 +104,6 @@ PageOutcome page_click(const Cell& release, bool has_more) {
     return PAGE_STAY;
   }
   return release.col >= 41 && release.col <= 64 ? PAGE_CLOSE : PAGE_STAY;
-}
-
-// Both buttons from one read of the mouse, as in the selection loop: a click whose press
-// and release arrived together is shown to a few reads only.
-uint16_t mouse_buttons() {
-  uint16_t buttons = 0, x = 0, y = 0;
-  if (mouse_present) read_mouse(buttons, x, y);
-  return buttons;
 }
 
 PageOutcome run_help_page(Menu& menu, bool has_more) {
@@ -202,14 +184,14 @@ int show_help_page(Menu& menu, int current) {
     get_item_help(menu, current);
   } else {
     draw_help_page(has_more);
-    pointer(true);
+    show_pointer(true);
     if (run_help_page(menu, has_more) == PAGE_MORE) get_item_help(menu, current);
   }
 
-  pointer(false);
+  show_pointer(false);
   restore_screen(saved);
   restore_start_state(menu, state);
-  pointer(true);
+  show_pointer(true);
   return HELP_OK;
 }
 
@@ -297,7 +279,7 @@ int run_help_viewer(Menu& help) {
   draw_items(help, view.top, view.bottom + 1);
   if (scrolling) move_scroll_thumb(help, 0, view.current);
   show_bar(help, view.current, 2, view.current - view.top + 3, view.top);
-  pointer(true);
+  show_pointer(true);
 
   bool done = false;
   while (!done) {
@@ -339,10 +321,10 @@ int run_help_viewer(Menu& help) {
         beep();
         break;
       case ACT_ABOUT:
-        pointer(false);
+        show_pointer(false);
         show_about_box(help);
         select_menu_frame(help);
-        pointer(true);
+        show_pointer(true);
         hot_key_hit = false;
         break;
       default:  // ACT_NONE, ACT_CLOCK, ACT_MOVED (the click has moved the line already)
@@ -350,19 +332,19 @@ int run_help_viewer(Menu& help) {
     }
 
     if (view.current != before.current) {
-      pointer(false);
+      show_pointer(false);
       hide_bar(help, before.current, 2, before.current - before.top + 3, before.top);
       if (view.top != before.top) draw_items(help, view.top, view.bottom + 1);
       if (!done) {
         show_bar(help, view.current, 2, view.current - view.top + 3, view.top);
         if (scrolling) move_scroll_thumb(help, before.current, view.current);
-        pointer(true);
+        show_pointer(true);
       }
     }
   }
 
-  pointer(false);
+  show_pointer(false);
   paste_screen_rect(VIEW_SAVE_LEFT, VIEW_SAVE_TOP, VIEW_SAVE_RIGHT, VIEW_SAVE_BOTTOM, saved);
-  pointer(true);
+  show_pointer(true);
   return HELP_OK;
 }

@@ -26,10 +26,6 @@ namespace {
 constexpr uint8_t KEY_ENTER = 13;
 constexpr uint8_t KEY_ESC = 27;
 
-void pointer(bool shown) {
-  if (mouse_present) show_mouse(shown ? 1 : 0);
-}
-
 bool is_move(int action) { return action >= ACT_UP && action <= ACT_END; }
 
 }  // namespace
@@ -266,7 +262,7 @@ int run_menu(Menu& menu) {
     draw_clock(menu, clock_style);
   }
   if (menu.options & FLAG_STATUS_BAR) draw_key_bar(menu, view.current);
-  pointer(true);
+  show_pointer(true);
 
   bool done = menu.no_wait != 0;
   while (!done) {
@@ -274,10 +270,7 @@ int run_menu(Menu& menu) {
     int action = ACT_NONE;
     hot_key_hit = false;
     if (mouse_present) {
-      // One read for both buttons: a click whose press and release arrived together is
-      // shown to one read only, and a separate read for the right button would use it up.
-      uint16_t buttons = 0, x = 0, y = 0;
-      read_mouse(buttons, x, y);
+      const uint16_t buttons = mouse_buttons();
       if (buttons & 2) action = ACT_HELP;
       if (buttons & 1) action = click_action(menu, view.current, view.top);
     }
@@ -309,11 +302,11 @@ int run_menu(Menu& menu) {
             break;
           case ACT_HELP:
           case ACT_ABOUT:
-            pointer(false);
+            show_pointer(false);
             if (action == ACT_HELP) show_help_page(menu, view.current);
             else show_about_box(menu);
             select_menu_frame(menu);
-            pointer(true);
+            show_pointer(true);
             hot_key_hit = false;
             break;
           case ACT_ALT_X:
@@ -330,20 +323,20 @@ int run_menu(Menu& menu) {
     }
 
     if (view.current != before.current) {
-      pointer(false);
+      show_pointer(false);
       if (bar) hide_bar(menu, before.current, 2, before.current - before.top + 3, before.top);
       if (view.top != before.top) draw_items(menu, view.top, view.bottom + 1);
       if (!done) {
         if (bar) show_bar(menu, view.current, 2, view.current - view.top + 3, view.top);
         if (scrolling) move_scroll_thumb(menu, before.current, view.current);
         if (menu.options & FLAG_STATUS_BAR) update_status_text(menu, view.current);
-        pointer(true);
+        show_pointer(true);
       }
     }
     if (clock_on) draw_clock(menu, CLOCK_TIME);
   }
 
-  pointer(false);
+  show_pointer(false);
   draw_close_box(false);
   if (!menu.keep) {
     restore_screen(saved.data());

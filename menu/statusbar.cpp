@@ -17,14 +17,6 @@ constexpr char FRAME_LINE = static_cast<char>(0xCD);
 constexpr int KEY_BAR_LINE = 25;
 constexpr int STATUS_COLUMN = 38;
 
-uint8_t attr_of(uint8_t background, uint8_t foreground) {
-  uint8_t attr = 0;
-  make_attr(background, foreground, attr);
-  return attr;
-}
-
-uint8_t window_attr() { return attr_of(colors.window_bg, colors.window_fg); }
-
 void put_status(const Menu& menu, int current) {
   // Items past the list (a menu without items) have no status text: blanks.
   static const char blanks[STATUS_WIDTH + 1] = "                                      ";

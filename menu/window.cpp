@@ -22,12 +22,6 @@ constexpr uint8_t THUMB = 0xFE;
 constexpr int MAX_ROWS = 25 - 4 - 1;
 constexpr int MAX_WIDTH = 80 - 7 - 1;
 
-uint8_t attr_of(uint8_t background, uint8_t foreground) {
-  uint8_t attr = 0;
-  make_attr(background, foreground, attr);
-  return attr;
-}
-
 void put_cell(int x, int y, uint8_t ch, uint8_t attr) {
   goto_xy(x, y);
   put_char_attr(ch, attr, 1, 0);
@@ -49,7 +43,7 @@ void put_hot_key(const Menu& menu, int item, int y, uint8_t background) {
 
 void mark_item(const Menu& menu, int item, int x, int y, int top, bool current) {
   const uint8_t attr = current ? attr_of(colors.bar_bg, colors.bar_fg)
-                               : attr_of(colors.window_bg, colors.window_fg);
+                               : window_attr();
   if (menu.no_bar) {
     put_cell(x, y, current ? POINTER : static_cast<uint8_t>(menu.item_text[item][0]), attr);
   } else {
@@ -98,25 +92,25 @@ void draw_menu_window(const Menu& menu) {
     text[shown + 2] = ' ';
     text[shown + 3] = static_cast<char>(FRAME_LINE);
     put_text_at(title_column(width, length), 1, text, shown + 4,
-                attr_of(colors.window_bg, colors.window_fg), 0);
+                window_attr(), 0);
   }
   if (menu.item_count > menu.rows) draw_scroll_bar(menu);
 }
 
 void draw_close_box(bool shown) {
-  const uint8_t window_attr = attr_of(colors.window_bg, colors.window_fg);
+  const uint8_t attr = window_attr();
   if (shown) {
-    put_text_at(3, 1, "[ ]", 3, window_attr, 0);
+    put_text_at(3, 1, "[ ]", 3, attr, 0);
     put_cell(4, 1, CLOSE_MARK, attr_of(colors.window_bg, colors.top_bg));
   } else {
     const char line[3] = {static_cast<char>(FRAME_LINE), static_cast<char>(FRAME_LINE),
                           static_cast<char>(FRAME_LINE)};
-    put_text_at(3, 1, line, 3, window_attr, 0);
+    put_text_at(3, 1, line, 3, attr, 0);
   }
 }
 
 void draw_items(const Menu& menu, int first, int end) {
-  const uint8_t attr = attr_of(colors.window_bg, colors.window_fg);
+  const uint8_t attr = window_attr();
   first = std::max(first, 0);
   end = std::min<int>(end, menu.item_count);
   for (int k = first; k < end; ++k) {

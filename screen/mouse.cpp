@@ -51,6 +51,17 @@ void read_mouse(uint16_t& buttons, uint16_t& x, uint16_t& y) {
   call(3, buttons, x, y);
 }
 
+void show_pointer(bool shown) {
+  if (mouse_present) show_mouse(shown ? 1 : 0);
+}
+
+uint16_t mouse_buttons() {
+  if (!mouse_present) return 0;
+  uint16_t buttons = 0, x = 0, y = 0;
+  read_mouse(buttons, x, y);
+  return buttons;
+}
+
 bool left_button_down() { return (buttons_now() & 1) != 0; }
 bool right_button_down() { return (buttons_now() & 2) != 0; }
 

@@ -11,6 +11,12 @@ uint16_t call_mouse_driver(uint16_t& m1, uint16_t& m2, uint16_t& m3, uint16_t& m
                            uint16_t& m5);
 bool reset_mouse();
 void show_mouse(int flag);  // 1 shows the pointer, anything else hides it
+// The pointer shown or hidden when a driver is present; nothing without one.
+void show_pointer(bool shown);
+// Both buttons from one read (bit 0 left, bit 1 right), 0 without a driver. A polling
+// pass that tests both reads them once: a click whose press and release arrived together
+// is shown to few reads, and a second read could miss it.
+uint16_t mouse_buttons();
 void read_mouse(uint16_t& buttons, uint16_t& x, uint16_t& y);
 bool left_button_down();
 bool right_button_down();

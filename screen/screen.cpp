@@ -38,14 +38,14 @@ void use_mono_colors() {
 }
 
 void capture_start_state(StartState& state) {
-  pc::TextInfo info{};
-  pc::con_get_info(info);
-  state.left = info.win_left;
-  state.top = info.win_top;
-  state.right = info.win_right;
-  state.bottom = info.win_bottom;
+  ConsoleInfo info{};
+  get_console_info(info);
+  state.left = static_cast<uint8_t>(info.win_left);
+  state.top = static_cast<uint8_t>(info.win_top);
+  state.right = static_cast<uint8_t>(info.win_right);
+  state.bottom = static_cast<uint8_t>(info.win_bottom);
   state.attribute = info.attribute;
-  state.video_mode = info.video_mode;
+  state.video_mode = static_cast<uint8_t>(info.video_mode);
   state.cursor_x = static_cast<uint8_t>(info.win_left + info.cur_x - 1);
   state.cursor_y = static_cast<uint8_t>(info.win_top + info.cur_y - 1);
 }
@@ -95,6 +95,14 @@ void make_attr(uint8_t background, uint8_t foreground, uint8_t& attr) {
   set_bg(background, attr);
   set_fg(foreground, attr);
 }
+
+uint8_t attr_of(uint8_t background, uint8_t foreground) {
+  uint8_t attr = 0;
+  make_attr(background, foreground, attr);
+  return attr;
+}
+
+uint8_t window_attr() { return attr_of(colors.window_bg, colors.window_fg); }
 
 void put_char_attr(uint8_t ch, uint8_t attr, uint16_t count, uint8_t page) {
   pc::bios_write_char_attr(ch, attr, count, page);
@@ -157,16 +165,8 @@ void console_write(const char* text, std::size_t length) { pc::con_write(text, l
 int console_printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, args);
+  const int n = pc::con_vprintf(format, args);
   va_end(args);
-  if (n > 0) {
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, copy);
-    pc::con_write(text.data(), static_cast<std::size_t>(n));
-  }
-  va_end(copy);
   return n;
 }
 

@@ -55,6 +55,9 @@ void cursor_overtype();
 void set_fg(uint8_t color, uint8_t& attr);
 void set_bg(uint8_t color, uint8_t& attr);
 void make_attr(uint8_t background, uint8_t foreground, uint8_t& attr);
+// The same as a value, built from a fresh byte; window_attr is the windows' own pair.
+uint8_t attr_of(uint8_t background, uint8_t foreground);
+uint8_t window_attr();
 
 // Writes ch with attr count times at the cursor; the cursor does not move.
 void put_char_attr(uint8_t ch, uint8_t attr, uint16_t count, uint8_t page);

@@ -27,20 +27,17 @@ void open_window(int left, int top, int right, int bottom, int8_t keep) {
     const int cells = (right - left + 1) * (bottom - top + 1);
     if (cells * 2 <= SHADOW_BUFFER_BYTES &&
         copy_screen_rect(left + 2, top + 1, right + 2, bottom + 1, shadow.data())) {
-      uint8_t attr = 0;
-      make_attr(colors.shadow_bg, colors.shadow_fg, attr);
+      const uint8_t attr = attr_of(colors.shadow_bg, colors.shadow_fg);
       for (int i = 0; i < cells; ++i) shadow[static_cast<std::size_t>(2 * i + 1)] = attr;
       paste_screen_rect(left + 2, top + 1, right + 2, bottom + 1, shadow.data());
     }
   }
   text_background(colors.window_bg);
   text_color(colors.window_fg);
-  uint8_t frame_attr = 0;
-  make_attr(colors.window_bg, colors.window_fg, frame_attr);
   text_window(left, top, right, bottom);
   clear_window();
   text_window(left + 2, top + 1, right - 2, bottom - 1);
-  draw_frame(1, 1, right - left - 3, bottom - top - 1, true, frame_attr);
+  draw_frame(1, 1, right - left - 3, bottom - top - 1, true, window_attr());
 }
 
 void draw_frame(int left, int top, int right, int bottom, bool double_frame, uint8_t attr) {
