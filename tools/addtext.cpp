@@ -30,12 +30,7 @@ int main(int argc, char** argv) {
     write_usage(out);
     return pieces::finish("addtext", "", nullptr, out);
   }
-  const int fd = pieces::open_input("addtext", argv[2]);
-  if (fd < 0) return pieces::EXIT_TROUBLE;
-  pieces::FdSource source(fd);
-  pieces::PieceReader reader(source);
-  pieces::add_text(reader, out, argv[1], mode);
-  const int status = pieces::finish("addtext", std::string("'") + argv[2] + "'", &reader, out);
-  ::close(fd);
-  return status;
+  return pieces::run_on_file("addtext", argv[2], out, [&](pieces::PieceReader& reader) {
+    pieces::add_text(reader, out, argv[1], mode);
+  });
 }

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -419,5 +420,19 @@ int open_input(const char* tool, const char* path);
 // EXIT_TROUBLE after a message on standard error (none for a closed pipe, as other
 // filters do). `input_name` names the input in the message ("'x.txt'" or "standard input").
 int finish(const char* tool, const std::string& input_name, const PieceReader* reader, LineOut& out);
+
+// The whole run of a tool on a named file: open it (EXIT_TROUBLE when it cannot be), hand
+// its pieces to `work`, close it and end as finish() says.
+template <typename Work>
+int run_on_file(const char* tool, const char* path, LineOut& out, Work work) {
+  const int fd = open_input(tool, path);
+  if (fd < 0) return EXIT_TROUBLE;
+  FdSource source(fd);
+  PieceReader reader(source);
+  work(reader);
+  const int status = finish(tool, std::string("'") + path + "'", &reader, out);
+  ::close(fd);
+  return status;
+}
 
 }  // namespace pieces

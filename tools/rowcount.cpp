@@ -31,14 +31,11 @@ int main(int argc, char** argv) {
     return pieces::finish("rowcount", "", nullptr, out);
   }
   const int16_t n = to_int16(argv[2]);
-  const int fd = pieces::open_input("rowcount", argv[1]);
-  if (fd < 0) return pieces::EXIT_TROUBLE;
-  pieces::FdSource source(fd);
-  pieces::PieceReader reader(source);
   const uint64_t stop = n < 0 ? 0 : static_cast<uint64_t>(n);
-  const uint64_t count = pieces::row_count(reader, stop);
-  const int status = pieces::finish("rowcount", std::string("'") + argv[1] + "'", &reader, out);
-  ::close(fd);
+  uint64_t count = 0;
+  const int status = pieces::run_on_file("rowcount", argv[1], out, [&](pieces::PieceReader& reader) {
+    count = pieces::row_count(reader, stop);
+  });
   if (status != 0) return status;
   return static_cast<int64_t>(count) > n ? 1 : 0;
 }

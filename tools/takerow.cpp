@@ -31,12 +31,7 @@ int main(int argc, char** argv) {
   const int16_t n = to_int16(argv[1]);
   // Only exactly three arguments, the third beginning with n or N, ask for the newline.
   const bool newline = argc == 4 && (argv[3][0] == 'n' || argv[3][0] == 'N');
-  const int fd = pieces::open_input("takerow", argv[2]);
-  if (fd < 0) return pieces::EXIT_TROUBLE;
-  pieces::FdSource source(fd);
-  pieces::PieceReader reader(source);
-  pieces::take_row(reader, out, n, newline);
-  const int status = pieces::finish("takerow", std::string("'") + argv[2] + "'", &reader, out);
-  ::close(fd);
-  return status;
+  return pieces::run_on_file("takerow", argv[2], out, [&](pieces::PieceReader& reader) {
+    pieces::take_row(reader, out, n, newline);
+  });
 }
