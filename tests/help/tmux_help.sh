@@ -1,36 +1,10 @@
 #!/usr/bin/env bash
 # Pelmora in a real terminal (a private tmux server, 80 x 25): the external help program
 # takes the terminal and the menu is drawn again when it ends; screen files carry a
-# screen from one run of a script to a later one. $1 is the pelmora program.
-set -u
-PELMORA=$1
-WORK=$(mktemp -d)
-mkdir -m 700 "$WORK/run"
-SOCK="pelmora-help-$$-$RANDOM"
-T() { tmux -L "$SOCK" -f /dev/null "$@"; }
-cleanup() { T kill-server >/dev/null 2>&1; rm -rf "$WORK"; }
-trap cleanup EXIT
-FAILED=0
-
-screen() { T capture-pane -p -t t; }
-wait_for() {  # REGEX [SECONDS]
-  local deadline=$((SECONDS + ${2:-5}))
-  while ((SECONDS <= deadline)); do
-    screen | grep -qE -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-fail() { echo "FAIL: $1"; screen | sed 's/^/  | /'; FAILED=1; }
-check() { if wait_for "$2" "${3:-5}"; then echo "ok: $1"; else fail "$1 (no line matching /$2/)"; fi; }
-check_absent() { if screen | grep -qE -- "$2"; then fail "$1 (a line matches /$2/)"; else echo "ok: $1"; fi; }
-run() { T send-keys -t t -l "$1"; T send-keys -t t Enter; }
-
-T new-session -d -x 80 -y 25 -s t \
-  "env -i HOME=$WORK PATH=/usr/bin:/bin TERM=xterm-256color XDG_RUNTIME_DIR=$WORK/run PS1='$ ' bash --norc --noprofile"
-T set-option -g status off
-T resize-window -t t -x 80 -y 25 >/dev/null 2>&1
-wait_for '^\$ ?$' 5 || { echo "shell did not start"; exit 1; }
+# screen from one run of a script to a later one. $1 is the programs' folder.
+. "$(dirname "$0")/../terminal/tmux_lib.sh" "$1" ""
+PELMORA=$BIN/pelmora
+start_shell
 
 # ---- The external help program
 cat >"$WORK/showhelp" <<'HELP'
@@ -55,7 +29,6 @@ check "the menu still answers" '^rc=2$'
 
 # ---- Quick clicks: a terminal often sends a press and its release in one read; the help
 # page and the viewer must still see the button down.
-click() { T send-keys -t t -l $'\e'"[<$3;$1;$2M"$'\e'"[<$3;$1;$2m"; }
 printf 'Title\nalpha\nbeta\ngamma\n' >"$WORK/h.hlp"
 printf '5\n3\nMenu\nFile>h.hlp\nOther\n' >"$WORK/page.mnu"
 run "clear; $PELMORA @page.mnu; echo rc=\$?"
@@ -99,4 +72,4 @@ wait_for '^\$ ?$' 5
 check "/GetScr /Keep: the saved screen stays" '═ First ═'
 check "/GetScr /Keep: the menu stays" '═ Third ═'
 
-exit "$FAILED"
+finish

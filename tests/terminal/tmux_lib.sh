@@ -61,7 +61,8 @@ child_pid() {
 }
 
 send_hex() { T send-keys -t t -H "$@"; }
-# An SGR mouse click (press and release) at cell COL LINE.
-click() { T send-keys -t t -l $'\e'"[<0;$1;$2M"$'\e'"[<0;$1;$2m"; }
+# An SGR mouse click (press and release together) at cell COL LINE, with BUTTON 0 (left,
+# the default) or 2 (right).
+click() { T send-keys -t t -l $'\e'"[<${3:-0};$1;$2M"$'\e'"[<${3:-0};$1;$2m"; }
 
 finish() { exit "$FAILED"; }
