@@ -48,16 +48,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"F10", 0x4400},
 };
 
-// The PC's scan codes for the digit row, so a typed digit carries its key's code.
-uint16_t word_for_char(uint8_t ch) {
-  uint8_t sc = 0;
-  if (std::isalpha(ch)) sc = scan::of_letter(static_cast<char>(ch));
-  else if (ch >= '1' && ch <= '9') sc = static_cast<uint8_t>(0x02 + (ch - '1'));
-  else if (ch == '0') sc = 0x0B;
-  else if (ch == ' ') sc = scan::SPACE;
-  return static_cast<uint16_t>((sc << 8) | ch);
-}
-
 bool parse_cell(const std::string& arg, int& col, int& line) {
   const auto comma = arg.find(',');
   if (comma == std::string::npos) return false;
@@ -279,6 +269,8 @@ class HeadlessBackend final : public Backend {
 };
 
 }  // namespace
+
+uint16_t word_for_char(uint8_t ch) { return static_cast<uint16_t>(scan::of_char(ch) << 8 | ch); }
 
 std::unique_ptr<Backend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
 

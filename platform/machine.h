@@ -64,6 +64,10 @@ inline void move_pointer(MouseState& ms, int x, int y) {
 // Puts a key word into the keyboard buffer (the BIOS's 16-key buffer is not limited
 // here: a script or a fast typist never loses keys).
 void push_key(uint16_t bios_word, bool alt = false);
+// The key word a character of the headless key script types: the character with the scan
+// code of its key, as the terminal's decoder gives it (code page 437 bytes and control
+// characters carry scan code 0).
+uint16_t word_for_char(uint8_t ch);
 
 // A display backend.
 class Backend {

@@ -132,7 +132,12 @@ constexpr uint8_t F1 = 0x3B, F2 = 0x3C, F3 = 0x3D, F4 = 0x3E, F5 = 0x3F, F6 = 0x
 constexpr uint8_t HOME = 0x47, UP = 0x48, PGUP = 0x49, LEFT = 0x4B, RIGHT = 0x4D,
                   END = 0x4F, DOWN = 0x50, PGDN = 0x51, INS = 0x52, DEL = 0x53;
 constexpr uint8_t ALT_A = 0x1E, ALT_C = 0x2E, ALT_H = 0x23, ALT_X = 0x2D;
-// The scan code of a letter key ('A'..'Z'), as Alt with the letter reports it.
+// The scan code of the US keyboard's key that types a printable ASCII character (a
+// shifted character shares its key's code); 0 for any other byte. Both displays take a
+// typed character's key from it.
+uint8_t of_char(uint8_t ch);
+// The scan code of a letter key ('A'..'Z', either case), as Alt with the letter reports
+// it; 0 for anything else.
 uint8_t of_letter(char letter);
 }  // namespace scan
 

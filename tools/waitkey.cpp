@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "screen/dos.h"
+#include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   for (bool ended = false; !ended;) {
     if (key_waiting()) {
       const uint16_t key = read_key();
-      code = mouse_present ? 0 : key >> 8;
+      code = mouse_present ? 0 : key_char(key);
       ended = true;
     }
     if (mouse_present && (left_button_down() || right_button_down())) {

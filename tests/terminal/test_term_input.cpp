@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/term_input.h"
+#include "screen/keys.h"
 
 using pc::term::InputDecoder;
 using pc::term::InputEvent;
@@ -87,6 +89,47 @@ TEST(TermInput, PlainBytesCarryTheirScanCodes) {
   for (char letter = 'A'; letter <= 'Z'; ++letter)
     EXPECT_EQ(pc::term::word_of_byte(static_cast<uint8_t>(letter)) >> 8, pc::scan::of_letter(letter))
         << letter;
+}
+
+// A character in a key script is the key a terminal sends for it ("?" once had no scan
+// code in the script).
+TEST(TermInput, KeyScriptCharactersAreTheTerminalsKeys) {
+  for (int ch = 0x20; ch < 0x7F; ++ch) {
+    const auto byte = static_cast<uint8_t>(ch);
+    EXPECT_EQ(pc::word_for_char(byte), pc::term::word_of_byte(byte)) << char(ch);
+    EXPECT_NE(pc::word_for_char(byte) >> 8, 0) << char(ch);
+  }
+}
+
+// The programs' named keys are the words a terminal's keys read as (the BIOS word swapped).
+TEST(TermInput, NamedKeysAreWhatTheTerminalSends) {
+  const auto read_as = [](uint16_t bios) { return static_cast<uint16_t>(bios >> 8 | bios << 8); };
+  struct Case {
+    const char* bytes;
+    uint16_t key;
+  } cases[] = {
+      {"\r", KEY_ENTER},     {"\x1b", KEY_ESC},     {"\t", KEY_TAB},        {"\x7f", KEY_BACKSPACE},
+      {" ", KEY_SPACE},      {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN},   {"\x1b[D", KEY_LEFT},
+      {"\x1b[C", KEY_RIGHT}, {"\x1b[H", KEY_HOME},  {"\x1b[F", KEY_END},    {"\x1b[5~", KEY_PGUP},
+      {"\x1b[6~", KEY_PGDN}, {"\x1b[2~", KEY_INS},  {"\x1b[3~", KEY_DEL},   {"\x1bOP", KEY_F1},
+      {"\x1bOQ", KEY_F2},    {"\x1bOR", KEY_F3},    {"\x1bOS", KEY_F4},     {"\x1b[15~", KEY_F5},
+      {"\x1b[17~", KEY_F6},  {"\x1b[18~", KEY_F7},  {"\x1b[19~", KEY_F8},   {"\x1b[20~", KEY_F9},
+      {"\x1b[21~", KEY_F10},
+  };
+  for (const Case& c : cases) {
+    const W got = words(c.bytes);
+    ASSERT_EQ(got.size(), 1u) << c.bytes + 1;
+    EXPECT_EQ(read_as(got[0]), c.key) << c.bytes + 1;
+  }
+  for (int i = 0; i < 26; ++i) {
+    InputDecoder d;
+    d.feed(std::string{'\x1b', static_cast<char>('a' + i)}, 0);
+    d.tick(1000);
+    const auto events = drain(d);
+    ASSERT_EQ(events.size(), 1u) << char('A' + i);
+    EXPECT_TRUE(events[0].alt) << char('A' + i);
+    EXPECT_EQ(read_as(events[0].word), ALT_LETTERS[i]) << char('A' + i);
+  }
 }
 
 TEST(TermInput, LoneEscWaitsForTheTimeoutOnly) {
