@@ -16,125 +16,40 @@
 #include "menu/statusbar.h"
 #include "menu/window.h"
 #include "screen/dos.h"
+#include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 
 bool hot_key_hit = false;
 
-namespace {
-
-constexpr uint8_t KEY_ENTER = 13;
-constexpr uint8_t KEY_ESC = 27;
-
-bool is_move(int action) { return action >= ACT_UP && action <= ACT_END; }
-
-}  // namespace
-
-ListView start_view(int first_item, int item_count, int rows) {
-  ListView view{0, 0, -1};
-  if (item_count <= 0) return view;
-  const int shown = std::clamp(rows, 1, item_count);
-  // /+n beyond either end of the list, or /LastItem on it, starts on the nearest item.
-  const int current = std::clamp(first_item, 0, item_count - 1);
-  int top = current;
-  int bottom = top + shown - 1;
-  if (bottom > item_count - 1) {
-    bottom = item_count - 1;
-    top = bottom - shown + 1;
-  }
-  view.current = static_cast<int16_t>(current);
-  view.top = static_cast<int16_t>(top);
-  view.bottom = static_cast<int16_t>(bottom);
-  return view;
-}
-
-bool move_selection(int action, int item_count, int rows, ListView& view) {
-  if (item_count <= 0) return true;
-  const int last = item_count - 1;
-  // A window taller than the list shows it all; it pages by the list's length.
-  const int page = std::clamp(rows, 1, item_count);
-  int current = view.current, top = view.top, bottom = view.bottom;
-  switch (action) {
-    case ACT_UP:
-      if (current <= 0) return true;
-      --current;
-      if (current < top) --top, --bottom;
-      break;
-    case ACT_DOWN:
-      if (current >= last) return true;
-      ++current;
-      if (current > bottom) ++top, ++bottom;
-      break;
-    case ACT_PAGE_UP:
-      if (current <= 0) return true;
-      // The first press goes to the first row shown, the next one pages.
-      if (top > 0 && current == top) {
-        top = std::max(top - page, 0);
-        bottom = top + page - 1;
-      }
-      current = top;
-      break;
-    case ACT_PAGE_DOWN:
-      if (current >= last) return true;
-      if (bottom < last && current == bottom) {
-        top += page;
-        bottom = top + page - 1;
-        if (bottom > last) {
-          bottom = last;
-          top = item_count - page;
-        }
-      }
-      current = bottom;
-      break;
-    case ACT_HOME:
-      if (current <= 0) return true;
-      current = 0;
-      top = 0;
-      bottom = page - 1;
-      break;
-    case ACT_END:
-      if (current >= last) return true;
-      bottom = last;
-      top = item_count - page;
-      current = last;
-      break;
-    default:
-      return false;
-  }
-  view.current = static_cast<int16_t>(current);
-  view.top = static_cast<int16_t>(top);
-  view.bottom = static_cast<int16_t>(bottom);
-  return false;
-}
-
 int map_key(const Menu& menu, uint16_t key, bool alt, bool& hot) {
-  const uint8_t scan = static_cast<uint8_t>(key & 0xFF);
-  const uint8_t ch = static_cast<uint8_t>(key >> 8);
+  const uint8_t scan = key_scan(key);
+  const uint8_t ch = key_char(key);
   hot = false;
   if (alt) {
     switch (scan) {
-      case 0x1E: return ACT_ABOUT;   // A
-      case 0x23: return ACT_HELP;    // H
-      case 0x2D: return ACT_ALT_X;   // X
-      case 0x2E: return ACT_CLOCK;   // C
+      case key_scan(ALT_A): return ACT_ABOUT;
+      case key_scan(ALT_H): return ACT_HELP;
+      case key_scan(ALT_X): return ACT_ALT_X;
+      case key_scan(ALT_C): return ACT_CLOCK;
       default: break;
     }
   }
   if (ch == 0) {
-    switch (scan) {
-      case 0x3B: return ACT_HELP;       // F1
-      case 0x44: return ACT_CHOOSE;     // F10
-      case 0x47: return ACT_HOME;
-      case 0x48: return ACT_UP;
-      case 0x49: return ACT_PAGE_UP;
-      case 0x4F: return ACT_END;
-      case 0x50: return ACT_DOWN;
-      case 0x51: return ACT_PAGE_DOWN;
-      default: return ACT_BELL;         // Left and Right among them
+    switch (key) {
+      case KEY_F1: return ACT_HELP;
+      case KEY_F10: return ACT_CHOOSE;
+      case KEY_HOME: return ACT_HOME;
+      case KEY_UP: return ACT_UP;
+      case KEY_PGUP: return ACT_PAGE_UP;
+      case KEY_END: return ACT_END;
+      case KEY_DOWN: return ACT_DOWN;
+      case KEY_PGDN: return ACT_PAGE_DOWN;
+      default: return ACT_BELL;  // Left and Right among them
     }
   }
-  if (ch == KEY_ENTER) return ACT_CHOOSE;
-  if (ch == KEY_ESC) return ACT_CANCEL;
+  if (ch == key_char(KEY_ENTER)) return ACT_CHOOSE;
+  if (ch == key_char(KEY_ESC)) return ACT_CANCEL;
   // Items without a hot key hold the blank, so the space bar chooses the first of them.
   const int wanted = std::toupper(ch);
   const int count = std::clamp<int>(menu.item_count, 0, MAX_ITEMS);
@@ -277,7 +192,7 @@ int run_menu(Menu& menu) {
     // A finished click is acted on at once: the key test could rest until the next
     // second before the choice shows. A key typed meanwhile waits in the buffer for the
     // next pass. The scroll bar's held actions still test, and the test paces them.
-    const bool click_done = action != ACT_NONE && !is_move(action);
+    const bool click_done = action != ACT_NONE && !is_list_move(action);
     if (!click_done && key_waiting()) action = key_action(menu);
 
     if (action > 0) {
@@ -285,7 +200,7 @@ int run_menu(Menu& menu) {
         view.current = static_cast<int16_t>(action - 1);
         action = ACT_CHOOSE;
       }
-      if (is_move(action)) {
+      if (is_list_move(action)) {
         if (move_selection(action, menu.item_count, menu.rows, view)) beep();
       } else {
         switch (action) {

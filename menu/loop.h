@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "menu/menu.h"
+#include "screen/list.h"
 
 // Set by key_action when the key was an item's hot key (it then returns the index + 1).
 extern bool hot_key_hit;
@@ -15,23 +16,6 @@ struct Cell {
   int col;
   int line;
 };
-
-// The part of the list the window shows and the current item. bottom is below top when
-// there are no items.
-struct ListView {
-  int16_t current;
-  int16_t top;
-  int16_t bottom;
-};
-
-// The view a menu starts with: the starting item (clamped into the list) in the first row
-// unless that would leave rows empty at the end.
-ListView start_view(int first_item, int item_count, int rows);
-
-// Carries out a movement action (ACT_UP ... ACT_END) on the view. True when the move is
-// not possible and the bell is due; the view is then unchanged. A window taller than the
-// list pages by the list's length.
-bool move_selection(int action, int item_count, int rows, ListView& view);
 
 // The key word (scan code low, character high) and the Alt state mapped to an action, or
 // to a hot-key item's index + 1 with hot set.

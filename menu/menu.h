@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "screen/dos.h"
+#include "screen/list.h"
 #include "screen/screen.h"
 
 // The version the usage text and the about box show.
@@ -76,13 +77,13 @@ struct Menu {
 // The selection loop's input actions. A hot key is reported as its item index + 1
 // instead, with the program-wide flag hot_key_hit set.
 enum MenuAction : int {
-  ACT_NONE = 0,
-  ACT_UP = 1,
-  ACT_DOWN = 2,
-  ACT_PAGE_UP = 3,
-  ACT_PAGE_DOWN = 4,
-  ACT_HOME = 5,
-  ACT_END = 6,
+  ACT_NONE = LIST_NONE,
+  ACT_UP = LIST_UP,
+  ACT_DOWN = LIST_DOWN,
+  ACT_PAGE_UP = LIST_PAGE_UP,
+  ACT_PAGE_DOWN = LIST_PAGE_DOWN,
+  ACT_HOME = LIST_HOME,
+  ACT_END = LIST_END,
   ACT_CLOCK = 7,
   ACT_CHOOSE = 8,
   ACT_CANCEL = 9,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "screen/list.h"
 #include "screen/screen.h"
 #include "screen/window.h"
 
@@ -128,24 +129,6 @@ void draw_scroll_bar(const Menu& menu) {
   for (int y = 3; y <= menu.rows + 1; ++y) put_cell(x, y, TRACK, attr);
   // A single row leaves no track between the arrows, so there is no thumb to show.
   if (menu.rows >= 2) put_cell(x, 3, THUMB, attr);
-}
-
-int scroll_thumb_row(int item_count, int rows, int k) {
-  if (rows < 2) return 0;
-  const float n = static_cast<float>(item_count);
-  const float r = static_cast<float>(rows);
-  // The counts and the constants are single-precision values, but the scale, the quotient
-  // and the sum all stay in the coprocessor's extended precision; only the truncation
-  // ends it. A scale rounded to single precision would lift the thumb a row wherever the
-  // item falls exactly on a row boundary (96 items on 10 rows: item 32).
-  const long double scale = static_cast<long double>(n) / (static_cast<long double>(r) +
-                                                           static_cast<long double>(-1.0f));
-  int p = static_cast<int>(static_cast<long double>(static_cast<float>(k)) / scale +
-                           static_cast<long double>(3.0f));
-  if (p >= rows + 1 && k < item_count - 1) p = p - 1;
-  // Two rows make the rule above lift the thumb onto the up arrow; the track is rows 3 to
-  // rows + 1 whatever the numbers say.
-  return std::clamp(p, 3, rows + 1);
 }
 
 void move_scroll_thumb(const Menu& menu, int from_item, int to_item) {

@@ -21,8 +21,6 @@ void draw_menu_window(const Menu& menu);
 void draw_close_box(bool shown);
 void draw_items(const Menu& menu, int first, int end);
 void draw_scroll_bar(const Menu& menu);
-// The track row (window line) of the thumb for item k; 0 when the track has no row.
-int scroll_thumb_row(int item_count, int rows, int k);
 void move_scroll_thumb(const Menu& menu, int from_item, int to_item);
 void show_bar(const Menu& menu, int item, int x, int y, int top);
 void hide_bar(const Menu& menu, int item, int x, int y, int top);
