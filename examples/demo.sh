@@ -4,13 +4,21 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${1:-$here/../build/bin}
+if [ ! -x "$bin/pelmora" ]; then
+  echo "The kit is not built in $bin yet. Build it first:" >&2
+  echo "  cmake -S $here/.. -B $here/../build && cmake --build $here/../build -j" >&2
+  exit 1
+fi
 export PATH="$bin:$PATH"
 
 pause() { echo; waitkey; echo; }
 
+# The bar starts where the last step left it.
+item=1
 while :; do
-  pelmora "@$here/demo.mnu"
+  pelmora "@$here/demo.mnu" "/+$item"
   choice=$?
+  case $choice in [1-9]) item=$choice ;; esac
   case $choice in
     1)
       if rowcount "$0" 40; then echo "$0 has at most 40 lines."
@@ -30,8 +38,9 @@ while :; do
       waitkey "This is WaitKey's own prompt; press a key:"
       echo ;;
     6)
-      if hasmouse; then echo "A mouse answers: click the menus."
-      else echo "No mouse: the keyboard does everything."; fi
+      # HasMouse's exit code is 1 when a mouse answers.
+      if hasmouse; then echo "No mouse: the keyboard does everything."
+      else echo "A mouse answers: click the menus."; fi
       pause ;;
     0|99|200) echo "Bye."; exit 0 ;;
     *) echo "Pelmora returned $choice."; exit 1 ;;

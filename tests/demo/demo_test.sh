@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The demo script's own logic, with a stand-in pelmora that answers from a list and
+# records its arguments: where the bar starts after each step, HasMouse's answer read the
+# right way round, and the message when the kit is not built.
+set -u
+BIN=$1
+DEMO=$(cd "$(dirname "$0")/../../examples" && pwd)/demo.sh
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+FAILED=0
+ok() { echo "ok: $1"; }
+fail() { echo "FAIL: $1"; FAILED=1; }
+
+# Stand-in bin folder: the real tools, a pelmora that returns the next listed code.
+mkdir "$WORK/bin"
+for t in hasmouse waitkey rowcount takerow addtext tickquote; do ln -s "$BIN/$t" "$WORK/bin/$t"; done
+cat > "$WORK/bin/pelmora" <<'SH'
+#!/usr/bin/env bash
+printf '%s\n' "$*" >> "$DEMO_WORK/args"
+code=$(head -n 1 "$DEMO_WORK/answers"); sed -i 1d "$DEMO_WORK/answers"
+exit "$code"
+SH
+chmod +x "$WORK/bin/pelmora"
+export DEMO_WORK=$WORK PELMORA_DISPLAY=headless PELMORA_KEYS="x x x x"
+
+# Mouse or not: headless with a mouse, then without one.
+printf '6\n6\n99\n' > "$WORK/answers"
+out=$(PELMORA_MOUSE=1 bash "$DEMO" "$WORK/bin" 2>&1)
+case $out in *"A mouse answers"*) ok "a mouse is reported as a mouse" ;; *) fail "mouse: $out" ;; esac
+printf '6\n99\n' > "$WORK/answers"
+out=$(PELMORA_MOUSE=0 bash "$DEMO" "$WORK/bin" 2>&1)
+case $out in *"No mouse"*) ok "no mouse is reported as none" ;; *) fail "no mouse: $out" ;; esac
+
+# The bar stays on the item the last step chose.
+starts=$(sed -n '1,3p' "$WORK/args" | grep -o '/+[0-9]*' | tr '\n' ' ')
+[ "$starts" = "/+1 /+6 /+6 " ] && ok "the bar starts where the last step left it" || fail "starts: $starts"
+
+# Not built: a message that says what to do, not "command not found".
+out=$(bash "$DEMO" "$WORK/none" 2>&1); rc=$?
+if [ $rc -ne 0 ] && [[ $out == *"Build it first"* ]] && [[ $out != *"not found"* ]]; then
+  ok "an unbuilt kit says to build first"
+else fail "unbuilt ($rc): $out"; fi
+exit $FAILED
