@@ -50,12 +50,19 @@ class LineReader {
   bool load() {
     char buffer[1024];
     bool any = false;
-    while (file_.read_line(buffer, sizeof buffer)) {
-      // A NUL byte ends a line read's text early; what follows it is lost, as it was.
+    for (;;) {
+      // A zero byte ends what is kept of its line, but only the line feed ends the line:
+      // the read's last byte that is not zero tells whether the line feed came.
+      std::memset(buffer, 0, sizeof buffer);
+      if (!file_.read_line(buffer, sizeof buffer)) break;
       const std::size_t length = std::strlen(buffer);
+      std::size_t read = sizeof buffer - 1;
+      while (read > 0 && buffer[read - 1] == '\0') --read;
+      const bool line_end = read > 0 && buffer[read - 1] == '\n';
       pending_.append(buffer, length);
+      if (line_end && (length == 0 || buffer[length - 1] != '\n')) pending_ += '\n';
       any = true;
-      if (length > 0 && buffer[length - 1] == '\n') break;
+      if (line_end) break;
     }
     return any && !pending_.empty();
   }

@@ -349,3 +349,21 @@ TEST(MenuFilePath, FoundAlongPath) {
 }
 
 }  // namespace
+
+namespace {
+// A zero byte ends what is kept of its line; the line feed still ends the line, in item,
+// title and directive lines alike.
+TEST_F(MenuFile, AZeroByteCutsItsLineButDoesNotJoinItToTheNext) {
+  using namespace std::string_literals;
+  ASSERT_EQ(read("5\n3\nT\nA\0X\nB\nC\n"s).status, READ_OK);
+  EXPECT_EQ(menu.item_count, 3);
+  EXPECT_EQ(std::string(menu.item_text[1], 2), " B");
+
+  init_menu(menu);
+  ASSERT_EQ(read("#Clock\0junk\n5\n3\nTi\0tle\nA\nB\n"s).status, READ_OK);
+  EXPECT_TRUE(menu.options & FLAG_CLOCK);
+  EXPECT_EQ(menu.item_count, 2);
+  EXPECT_EQ(std::string(menu.title).find("Ti"), 0u);
+  EXPECT_EQ(std::string(menu.title).find("tle"), std::string::npos);
+}
+}  // namespace
