@@ -143,14 +143,9 @@ bool read_help_line(TextFile& file, std::string& line) {
   bool any = false;
   for (;;) {
     char buffer[256];
-    // The read ends its text with a NUL and leaves the bytes after it alone, so with the
-    // buffer filled beforehand the last NUL marks the length even when the line holds
-    // NUL bytes of its own.
-    std::memset(buffer, 1, sizeof buffer);
-    if (!file.read_line(buffer, sizeof buffer)) break;
+    std::size_t length = 0;
+    if (!file.read_line(buffer, sizeof buffer, &length)) break;
     any = true;
-    std::size_t length = sizeof buffer - 1;
-    while (length > 0 && buffer[length] != '\0') --length;
     const bool line_end = length > 0 && buffer[length - 1] == '\n';
     if (line.size() < LINE_BYTES_KEPT) line.append(buffer, line_end ? length - 1 : length);
     if (line_end) break;
@@ -223,7 +218,7 @@ int view_help_file(Menu& menu, int current) {
 int load_help_file(const char* stored_name, Menu& help) {
   const char* name = stored_name[0] != '\0' ? stored_name + 1 : stored_name;
   TextFile file;
-  if (name[0] == '\0' || !file.open(name)) {
+  if (name[0] == '\0' || !file.open(name, true)) {
     std::string message = "\n\rPelmora error: Cannot open help file \"";
     message += name;
     message += "\".\n\r";

@@ -51,14 +51,11 @@ class LineReader {
     char buffer[1024];
     bool any = false;
     for (;;) {
-      // A zero byte ends what is kept of its line, but only the line feed ends the line:
-      // the read's last byte that is not zero tells whether the line feed came.
-      std::memset(buffer, 0, sizeof buffer);
-      if (!file_.read_line(buffer, sizeof buffer)) break;
+      // A zero byte ends what is kept of its line, but only the line feed ends the line.
+      std::size_t read = 0;
+      if (!file_.read_line(buffer, sizeof buffer, &read)) break;
       const std::size_t length = std::strlen(buffer);
-      std::size_t read = sizeof buffer - 1;
-      while (read > 0 && buffer[read - 1] == '\0') --read;
-      const bool line_end = read > 0 && buffer[read - 1] == '\n';
+      const bool line_end = buffer[read - 1] == '\n';
       pending_.append(buffer, length);
       if (line_end && (length == 0 || buffer[length - 1] != '\n')) pending_ += '\n';
       any = true;

@@ -23,13 +23,14 @@ namespace pc {
 
 TextFile::~TextFile() { close(); }
 
-bool TextFile::open(const char* path) {
+bool TextFile::open(const char* path, bool regular_only) {
   close();
-  fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+  // Opening a pipe that has no writer would wait for one: an ordinary file never does.
+  fd_ = ::open(path, O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0));
   if (fd_ < 0) return false;
   struct stat st {};
   // A directory opens on Linux but is no text file.
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
     close();
     errno = EISDIR;
     return false;
@@ -77,7 +78,7 @@ int TextFile::next_byte() {
   return c;
 }
 
-bool TextFile::read_line(char* buffer, std::size_t size) {
+bool TextFile::read_line(char* buffer, std::size_t size, std::size_t* length) {
   if (size == 0) return false;
   std::size_t n = 0;
   while (n + 1 < size) {
@@ -90,6 +91,7 @@ bool TextFile::read_line(char* buffer, std::size_t size) {
     if (c == '\n') break;
   }
   buffer[n] = '\0';
+  if (length != nullptr) *length = n;
   return n > 0;
 }
 

@@ -177,11 +177,14 @@ class TextFile {
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
-  bool open(const char* path);  // false when it cannot be opened for reading
+  // False when it cannot be opened for reading. With regular_only, anything but an
+  // ordinary file (a pipe, a device) is refused at once instead of being waited on.
+  bool open(const char* path, bool regular_only = false);
   bool is_open() const { return fd_ >= 0; }
   // The standard line read: at most size - 1 characters, stopping after a newline,
   // which it keeps; NUL-terminated. False at the end of the input (nothing read).
-  bool read_line(char* buffer, std::size_t size);
+  // length, when given, receives the bytes read: a line may hold zero bytes of its own.
+  bool read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
   bool at_end() const { return eof_; }
   void close();
 

@@ -36,9 +36,11 @@ class TextFile {
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
-  bool open(const char* path);
+  // regular_only: a pipe or a device is refused at once rather than read or waited on.
+  bool open(const char* path, bool regular_only = false);
   // At most size - 1 characters, up to and including a newline; false at the end.
-  bool read_line(char* buffer, std::size_t size);
+  // length, when given, receives the bytes read: a line may hold zero bytes of its own.
+  bool read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
   bool at_end() const;
   void close();
 

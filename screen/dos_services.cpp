@@ -18,8 +18,12 @@ struct TextFile::Impl {
 
 TextFile::TextFile() : impl_(std::make_unique<Impl>()) {}
 TextFile::~TextFile() = default;
-bool TextFile::open(const char* path) { return impl_->file.open(path); }
-bool TextFile::read_line(char* buffer, std::size_t size) { return impl_->file.read_line(buffer, size); }
+bool TextFile::open(const char* path, bool regular_only) {
+  return impl_->file.open(path, regular_only);
+}
+bool TextFile::read_line(char* buffer, std::size_t size, std::size_t* length) {
+  return impl_->file.read_line(buffer, size, length);
+}
 bool TextFile::at_end() const { return impl_->file.at_end(); }
 void TextFile::close() { impl_->file.close(); }
 

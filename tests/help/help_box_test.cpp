@@ -3,6 +3,8 @@
 // file that cannot be opened.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -70,6 +72,25 @@ TEST(HelpFileMessage, WrittenAtTheCursorInTheConsoleColours) {
   // "\n\r" last: the cursor waits at the start of the next line.
   EXPECT_EQ(where_x(), 1);
   EXPECT_EQ(where_y(), 5);
+}
+
+// A pipe or a device named as a help file would hang the menu on F1 (a pipe waits for a
+// writer, /dev/zero never ends a line): only an ordinary file is a help file.
+TEST(HelpFileMessage, APipeOrADeviceIsNoHelpFile) {
+  ::setenv("PELMORA_DISPLAY", "headless", 1);
+  char dir[] = "/tmp/pelmora-help-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/hf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, std::string("/dev/zero")}) {
+    blank_screen();
+    Menu help;
+    init_menu(help);
+    EXPECT_EQ(load_help_file((" " + name).c_str(), help), HELP_CANNOT_OPEN) << name;
+    EXPECT_EQ(text_at(1, 2, 36), "Pelmora error: Cannot open help file") << name;
+  }
+  ::unlink(fifo.c_str());
+  ::rmdir(dir);
 }
 
 }  // namespace
