@@ -56,12 +56,20 @@ void mark_item(const Menu& menu, int item, int x, int y, int top, bool current) 
 }  // namespace
 
 void fit_menu_window(Menu& menu) {
-  menu.rows = static_cast<int16_t>(std::clamp<int>(menu.rows, 1, MAX_ROWS));
+  const bool backdrop = menu.options & FLAG_BACKDROP;
+  const bool key_bar = menu.options & FLAG_STATUS_BAR;
+  const int first_line = backdrop ? 2 : 1;
+  // Without decorations the window may use line 25 and give up its shadow; beside a
+  // backdrop or a key bar the shadow line is kept inside the free lines too.
+  const int last_line = key_bar ? 24 : 25;
+  const int shadow = (backdrop || key_bar) ? 1 : 0;
+  const int max_rows = std::min(MAX_ROWS, last_line - first_line + 1 - 5 - shadow);
+  menu.rows = static_cast<int16_t>(std::clamp<int>(menu.rows, 1, max_rows));
   menu.text_width = static_cast<int16_t>(std::clamp<int>(menu.text_width, 1, MAX_WIDTH));
   const int max_column = 80 - (menu.text_width + 7);
-  const int max_line = 25 - (menu.rows + 4);
+  const int max_line = last_line - shadow - (menu.rows + 4);
   menu.column = static_cast<int16_t>(std::clamp<int>(menu.column, 1, max_column));
-  menu.line = static_cast<int16_t>(std::clamp<int>(menu.line, 1, max_line));
+  menu.line = static_cast<int16_t>(std::clamp<int>(menu.line, first_line, max_line));
 }
 
 void select_menu_frame(const Menu& menu) {

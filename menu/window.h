@@ -11,6 +11,9 @@
 // rows above 20 shrink to 20 (the window scrolls instead), a text area wider than 72
 // shrinks to 72, and the window moves left or up as far as it must, never left of
 // column 1 or above line 1. Every later position (clicks, clock, key bar) follows.
+// The backdrop's title line (line 1) and the key bar (line 25) are not the window's:
+// with either shown, the window and its shadow line stay between them, rows shrinking
+// further where they must.
 void fit_menu_window(Menu& menu);
 
 // Makes the menu frame's rectangle the text window again (after the key bar, help or the

@@ -163,3 +163,35 @@ TEST(FitWindow, MovesAndTrimsWhatTheScreenCannotHold) {
 }
 
 }  // namespace
+
+namespace {
+// A tall menu beside a backdrop (line 1) and a key bar (line 25): the window and its
+// shadow line stay between them; a small one is only moved off the decorations.
+TEST(FitWindow, KeepsOffTheBackdropTitleAndTheKeyBar) {
+  struct Case {
+    uint8_t options;
+    int rows_in, line_in;
+    int rows, line;  // after fitting
+  } cases[] = {
+      {FLAG_BACKDROP | FLAG_STATUS_BAR, 30, 1, 17, 2},  // lines 2 to 23, shadow on 24
+      {FLAG_BACKDROP, 30, 1, 18, 2},                    // shadow on 25
+      {FLAG_STATUS_BAR, 30, 5, 18, 1},                  // lines 1 to 23, shadow on 24
+      {FLAG_BACKDROP | FLAG_STATUS_BAR, 3, 1, 3, 2},
+      {FLAG_BACKDROP | FLAG_STATUS_BAR, 3, 22, 3, 16},  // window 16 to 23, shadow on 24
+      {0, 30, 1, 20, 1},                                // no decorations: as before
+  };
+  for (const Case& c : cases) {
+    Menu menu;
+    init_menu(menu);
+    menu.options = c.options;
+    menu.item_count = 30;
+    menu.rows = static_cast<int16_t>(c.rows_in);
+    menu.text_width = 20;
+    menu.column = 10;
+    menu.line = static_cast<int16_t>(c.line_in);
+    fit_menu_window(menu);
+    EXPECT_EQ(menu.rows, c.rows) << int(c.options) << " " << c.rows_in;
+    EXPECT_EQ(menu.line, c.line) << int(c.options) << " " << c.rows_in;
+  }
+}
+}  // namespace
