@@ -1,0 +1,55 @@
+# Where an installed kit puts its files, and the Debian package made from them.
+#   cmake --install BUILD [--prefix P]      (also honours DESTDIR)
+#   cd BUILD && cpack -G DEB
+# The programs go to P/bin, the manual pages to P/share/man/man1 and man5, the README,
+# licence, change log and examples to P/share/doc/pelmora-kit.
+include(GNUInstallDirs)
+
+set(PELMORA_PROGRAMS pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse)
+set(PELMORA_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/pelmora-kit)
+
+# The programs and their pages are installed once every folder has defined its targets,
+# so a program whose folder is added further down is still found, and one that is not
+# built is left out with its page.
+function(pelmora_install_programs)
+  foreach(program IN LISTS PELMORA_PROGRAMS)
+    if(TARGET ${program})
+      install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+      install(FILES ${CMAKE_SOURCE_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL pelmora_install_programs)
+
+install(FILES ${CMAKE_SOURCE_DIR}/man/pelmora-menu.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+              ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${PELMORA_DOC_DIR})
+# The example scripts keep their execute bits.
+# run-demo builds from the sources and stays behind.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples DESTINATION ${PELMORA_DOC_DIR}
+        USE_SOURCE_PERMISSIONS PATTERN run-demo EXCLUDE)
+
+# --- Debian package ---------------------------------------------------------------------
+set(CPACK_PACKAGE_NAME pelmora-kit)
+set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VENDOR "the Pelmora kit's authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode menus, prompts and file pickers for shell scripts")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Nine small terminal programs that give shell scripts a text-mode user interface: \
+framed pop-up menus whose choice comes back as the exit code, a file picker, a prompt \
+for a line of text, a pause for a key, and a few line tools for text files.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installed programs carry no symbols, as Debian packages do.
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the Pelmora kit's authors")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Statically linked programs need no library; a dynamic build asks dpkg-shlibdeps.
+if(NOT PELMORA_STATIC)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+include(CPack)

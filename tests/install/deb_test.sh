@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# cpack -G DEB makes a package holding the programs, pages and documents under /usr. As
+# root, and only where the kit is not installed already, the package is installed,
+# pelmora run from it, and the package removed and purged again, so the system is left
+# as it was. Without root, or with dpkg busy or the kit present, that part is skipped
+# (exit code 77).
+#   deb_test.sh BUILD_DIR
+set -u
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+command -v dpkg-deb >/dev/null || { echo "skipped: no dpkg-deb (not a Debian system)"; exit 77; }
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") >"$work/log" 2>&1 ||
+  { cat "$work/log"; echo "FAIL: cpack -G DEB"; exit 1; }
+deb=$(ls "$work"/out/pelmora-kit_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || { cat "$work/log"; echo "FAIL: no pelmora-kit_*.deb made"; exit 1; }
+
+[ "$(dpkg-deb -f "$deb" Package)" = pelmora-kit ] || fail "package name"
+contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
+for f in ./usr/bin/pelmora ./usr/share/man/man1/pelmora.1 ./usr/share/man/man5/pelmora-menu.5 \
+         ./usr/share/doc/pelmora-kit/README.md ./usr/share/doc/pelmora-kit/LICENSE; do
+  echo "$contents" | grep -qxF "$f" || fail "$f not in the package"
+done
+for program in "$build"/bin/*; do
+  echo "$contents" | grep -qxF "./usr/bin/$(basename "$program")" || fail "$(basename "$program") not in the package"
+done
+[ "$failures" = 0 ] || exit 1
+
+[ "$(id -u)" = 0 ] || { echo "skipped installing: not root"; exit 77; }
+# One installation at a time on this machine: apt runs by others and this test run in
+# other build folders.
+exec 9>/tmp/apt.lock
+flock -w 300 9 || { echo "skipped installing: package tools busy"; exit 77; }
+if dpkg -s pelmora-kit >/dev/null 2>&1 || [ -e /usr/bin/pelmora ]; then
+  echo "skipped installing: the kit is installed on this system already"; exit 77
+fi
+remove() { dpkg --purge pelmora-kit >/dev/null 2>&1; }
+trap 'remove; rm -rf "$work"' EXIT
+
+dpkg -i "$deb" >"$work/log" 2>&1 || { cat "$work/log"; fail "dpkg -i"; }
+out=$(/usr/bin/pelmora </dev/null)
+status=$?
+[ "$status" = 0 ] || fail "pelmora without arguments: exit code $status"
+case $out in "Pelmora v"*) ;; *) fail "pelmora wrote no usage text" ;; esac
+if command -v man >/dev/null; then
+  [ "$(man -w pelmora 2>&1)" = /usr/share/man/man1/pelmora.1 ] || fail "man -w pelmora"
+fi
+dpkg -r pelmora-kit >"$work/log" 2>&1 || { cat "$work/log"; fail "dpkg -r"; }
+[ ! -e /usr/bin/pelmora ] || fail "/usr/bin/pelmora left after dpkg -r"
+[ ! -e /usr/share/doc/pelmora-kit ] || fail "/usr/share/doc/pelmora-kit left after dpkg -r"
+remove
+dpkg -s pelmora-kit >/dev/null 2>&1 && fail "pelmora-kit still known to dpkg after purge"
+[ "$failures" = 0 ] && echo "installed, ran and removed $(basename "$deb")"
+[ "$failures" = 0 ]

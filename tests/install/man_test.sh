@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The manual pages: each of the nine programs has one, every page renders without a
+# warning, and for every program whose README section has an exit code table the codes
+# in the page's EXIT STATUS list are the table's.
+#   man_test.sh SOURCE_DIR
+set -u
+src=$1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+for program in pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse; do
+  [ -f "$src/man/$program.1" ] || fail "no man/$program.1"
+done
+[ -f "$src/man/pelmora-menu.5" ] || fail "no man/pelmora-menu.5"
+
+for page in "$src"/man/*.[1-9]; do
+  warnings=$(groff -man -ww -z "$page" 2>&1)
+  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+done
+
+# "program code" lines: the numbers in the first column of each README exit code table,
+# under the "### program..." heading it belongs to.
+readme_codes() {
+  awk '
+    /^### / { program = $2; sub(/[:,].*/, "", program); table = 0; next }
+    /^\| *exit code *\|/ { table = 1; next }
+    table && /^\|/ {
+      split($0, cell, "|"); first = cell[2]
+      if (first ~ /^[ -]*$/) next
+      while (match(first, /[0-9]+/)) { print program, substr(first, RSTART, RLENGTH); first = substr(first, RSTART + RLENGTH) }
+      next
+    }
+    { table = 0 }' "$src/README.md" | sort -u
+}
+
+# The numbers in the tags of a page's EXIT STATUS list (the line after each .TP).
+page_codes() {
+  awk -v program="$2" '
+    /^\.SH / { section = ($0 ~ /EXIT STATUS/); next }
+    section && /^\.TP/ { tag = 1; next }
+    section && tag {
+      tag = 0; line = $0
+      while (match(line, /[0-9]+/)) { print program, substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH) }
+    }' "$1" | sort -u
+}
+
+tables=$(readme_codes)
+[ -n "$tables" ] || fail "no exit code table found in README.md"
+for program in $(echo "$tables" | cut -d' ' -f1 | sort -u); do
+  page=$src/man/$program.1
+  if [ ! -f "$page" ]; then fail "README documents $program, which has no page"; continue; fi
+  want=$(echo "$tables" | awk -v p="$program" '$1 == p { print $2 }' | sort -n | xargs)
+  got=$(page_codes "$page" "$program" | cut -d' ' -f2 | sort -n | xargs)
+  if [ "$want" = "$got" ]; then echo "ok   $program: exit codes $got"
+  else fail "$program: README's exit codes [$want], its page's [$got]"; fi
+done
+[ "$failures" = 0 ]
