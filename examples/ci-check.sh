@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Tests examples/report.sh the way a CI job tests a script that uses the kit: no
+# terminal, keys from a script, the screen photographed.
+#   examples/ci-check.sh [BIN_DIR]     (the kit's programs from BIN_DIR, else from PATH)
+# PELMORA_DISPLAY=headless replaces the terminal. Every interactive program of the script
+# reads the keys in PELMORA_KEYS from their start, and a `shot` among them photographs
+# the screen to PELMORA_SHOT-1.scr (4096 bytes: 2000 cells of character and attribute).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+[ $# -gt 0 ] && export PATH="$1:$PATH"
+export PELMORA_DISPLAY=headless
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'one\ntwo\nthree\n' > "$work/short.txt"
+failures=0
+
+# check NAME EXPECTED ACTUAL
+check() {
+  if [ "$2" = "$3" ]; then echo "ok   $1"
+  else echo "FAIL $1: expected [$2], got [$3]"; failures=$((failures + 1)); fi
+}
+
+# The text of screen line N (1 to 25) in a photograph.
+screen_line() {
+  od -An -v -tu1 -w160 -N4000 "$1" |
+    awk -v n="$2" 'NR == n { s = ""; for (i = 1; i <= NF; i += 2) s = s sprintf("%c", $i); print s }'
+}
+
+# Enter chooses "Count lines" in the menu and ends the pause as well.
+out=$(PELMORA_KEYS="Enter" "$here/report.sh" "$work/short.txt")
+check "count lines" "short.txt has 10 lines or fewer.
+Press a key... " "$out"
+
+# Down, then Enter: the second item; the pause ends on the first key it reads (Down).
+out=$(PELMORA_KEYS="Down Enter" "$here/report.sh" "$work/short.txt")
+check "first line" "First line: one
+Press a key... " "$out"
+
+# The hot key x leaves; a photograph taken before shows the menu's title and items.
+out=$(PELMORA_KEYS="shot x" PELMORA_SHOT="$work/menu" "$here/report.sh" "$work/short.txt")
+status=$?
+check "exit item" "Nothing done. 0" "$out $status"
+check "menu title" "yes" "$(screen_line "$work/menu-1.scr" 6 | grep -q 'Report on short.txt' && echo yes)"
+check "first item" "yes" "$(screen_line "$work/menu-1.scr" 8 | grep -q 'Count lines' && echo yes)"
+
+# A script that asks for more keys than it was given ends with 255, never hangs.
+PELMORA_KEYS="" "$here/report.sh" "$work/short.txt" >/dev/null 2>&1
+check "keys used up" "255" "$?"
+
+[ "$failures" -eq 0 ]

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# A small script of the kind the kit is made for: a menu, a line count test, a pause.
+#   examples/report.sh FILE
+# examples/ci-check.sh shows how such a script is tested without a terminal.
+file=${1:?usage: report.sh FILE}
+name=$(basename -- "$file")
+
+pelmora 20 5 "Report on $name" "~Count lines" "~First line" "E~xit"
+choice=$?
+case $choice in
+  1)
+    rowcount "$file" 10
+    case $? in
+      1) echo "$name has more than 10 lines." ;;
+      0) echo "$name has 10 lines or fewer." ;;
+      *) echo "$name cannot be read."; exit 2 ;;
+    esac ;;
+  2)
+    printf 'First line: '
+    takerow 1 "$file" N ;;
+  0|3)
+    echo "Nothing done."
+    exit 0 ;;
+  *)
+    # 255: no terminal to draw on (or, under test, the key script ran out).
+    echo "The menu could not be shown." >&2
+    exit "$choice" ;;
+esac
+waitkey "Press a key..."
+echo
