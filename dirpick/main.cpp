@@ -1,0 +1,52 @@
+// DirPick: lets the user of a script pick files out of a directory listing.
+//
+//   dirpick x y target_path output_filespec
+//
+// The usage text needs no display: it is written before the display is opened, so it
+// works in a pipe and in CI.
+#include <cstdio>
+
+#include "dirpick/pick.h"
+#include "screen/dos.h"
+#include "screen/mouse.h"
+#include "screen/screen.h"
+
+namespace {
+
+// Exit codes. A script tests "1 or more"; the usage error shares 1 with a written file,
+// and scripts rely on that.
+constexpr int EXIT_NOT_WRITTEN = 0;
+constexpr int EXIT_WRITTEN = 1;
+constexpr int EXIT_USAGE = 1;
+// Without a display nothing can be picked; 255 is no answer the program otherwise gives.
+constexpr int EXIT_NO_DISPLAY = 255;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  set_program(Program::dirpick);
+  if (argc - 1 != 4) {
+    print_usage();
+    std::fflush(stdout);
+    return EXIT_USAGE;
+  }
+  std::fflush(stdout);
+  if (!open_display()) return EXIT_NO_DISPLAY;
+  const bool mono = detect_mono();
+  StartState start;
+  capture_start_state(start);
+  if (mono) use_mono_colors();
+  mouse_present = reset_mouse();
+
+  PickList list;
+  init_pick_list(list, argv[1], argv[2]);
+  int code = EXIT_NOT_WRITTEN;
+  if (scan_directory(argv[3], list) != PICK_OK) {
+    show_error_box(not_found_message(argv[3]));
+  } else if (run_pick_list(list) && write_selection(list, argv[4]) == PICK_OK) {
+    code = EXIT_WRITTEN;
+  }
+  restore_start_state(start);
+  cursor_normal();
+  exit_program(code);
+}

@@ -1,0 +1,153 @@
+// DirPick's scan of the directory, the selection file and the error box.
+#include <cstdio>
+#include <string>
+
+#include "dirpick/pick.h"
+#include "screen/dos.h"
+#include "screen/mouse.h"
+#include "screen/screen.h"
+#include "screen/window.h"
+
+namespace {
+
+// Shows that a text goes on past its field: the last cell the field has.
+constexpr char CUT_MARK = '\xAF';
+
+// The error box's left edge and the cells its message may take before the box, right
+// edge 15 + length, would leave the 80-column screen.
+constexpr int BOX_LEFT = 8, BOX_TOP = 3, BOX_BOTTOM = 9;
+constexpr int MAX_MESSAGE_CELLS = 80 - 15;
+
+std::string cut_to(std::string text, std::size_t cells) {
+  if (text.size() > cells) {
+    text.resize(cells);
+    text.back() = CUT_MARK;
+  }
+  return text;
+}
+
+}  // namespace
+
+void print_usage() {
+  std::printf("\nDirPick %s\n", DIRPICK_VERSION);
+  std::printf("\nUseage:\n\tDIRPICK x y target_path output_filespec\n\n");
+  std::printf("\tWrites file <output_filespec> with filenames\n");
+  std::printf("\tselected from directory <target_path>.\n\n");
+}
+
+void init_pick_list(PickList& list, const char* x, const char* y) {
+  list.column = to_int16(x);
+  list.line = to_int16(y);
+  list.rows = 0;
+  list.file_count = 0;
+  list.name_width = NAME_WIDTH;
+  list.title = "Select File(s)";
+  list.button_count = LABEL_COUNT;
+  list.button_labels = {" F1:Help ", " F10:Cont ", " Esc:Abort "};
+  list.entries.clear();
+}
+
+bool listable_name(const std::string& name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
+  return !name.empty();
+}
+
+int scan_directory(const char* target_path, PickList& list) {
+  // The pattern is the last component: a path that ends in "/" names a directory and
+  // no files, as a bare directory name does.
+  const std::string path = target_path;
+  if (path.empty() || path.back() == '/') return PICK_NONE_FOUND;
+  FileFind found;
+  if (!find_first_file(target_path, found)) return PICK_NONE_FOUND;
+  do {
+    if (!listable_name(found.name)) continue;
+    list.entries.push_back(PickEntry{found.name, 0});
+  } while (find_next_file(found));
+  list.file_count = static_cast<int32_t>(list.entries.size());
+  list.rows = list.file_count < MAX_ROWS ? list.file_count : MAX_ROWS;
+  return list.file_count > 0 ? PICK_OK : PICK_NONE_FOUND;
+}
+
+std::string row_text(const std::string& name) {
+  std::string text = " ";
+  text += cut_to(to_screen_text(name), NAME_WIDTH);
+  text.resize(ROW_CELLS, ' ');
+  return text;
+}
+
+std::string selection_text(const PickList& list) {
+  std::string text;
+  for (int32_t i = 0; i < list.file_count; ++i) {
+    const PickEntry& entry = list.entries[static_cast<std::size_t>(i)];
+    if (entry.mark != colors.mark_fg) continue;
+    text += entry.name;
+    text += '\n';
+  }
+  return text;
+}
+
+int write_selection(const PickList& list, const char* output_filespec) {
+  const std::string text = selection_text(list);
+  if (text.empty()) {
+    show_error_box("No files have been selected.");
+    return PICK_NONE_MARKED;
+  }
+  // A full disk shows only when the buffer is flushed: the writes, the flush and the
+  // close all count, so a file that did not reach the disk is never reported as written.
+  std::FILE* file = std::fopen(output_filespec, "w");
+  bool written = file != nullptr;
+  if (file != nullptr) {
+    written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+  }
+  if (!written) {
+    show_error_box("Can't open transaction file. Operation aborting.");
+    return PICK_CANNOT_WRITE;
+  }
+  return PICK_OK;
+}
+
+std::string not_found_message(const char* target_path) {
+  return std::string("No files of description [") + target_path + "] found.";
+}
+
+std::string error_box_text(const std::string& message) {
+  return cut_to(to_screen_text(message), MAX_MESSAGE_CELLS);
+}
+
+void show_error_box(const std::string& message) {
+  const std::string text = error_box_text(message);
+  const int length = static_cast<int>(text.size());
+  StartState state;
+  capture_start_state(state);
+  std::array<uint8_t, SCREEN_IMAGE_BYTES> saved{};
+  save_screen(saved.data());
+  cursor_hidden();
+  beep();
+
+  text_background(colors.window_bg);
+  text_color(colors.window_fg);
+  open_window(BOX_LEFT, BOX_TOP, 15 + length, BOX_BOTTOM);
+  const uint8_t attr = window_attr();
+  const std::string tab = "\265 Error \306";
+  const std::string hint = "\265 Press a key to continue \306";
+  put_text_at(2, 1, tab.data(), static_cast<int>(tab.size()), attr, 0);
+  put_text_at(2, 5, hint.data(), static_cast<int>(hint.size()), attr, 0);
+  put_text_at(3, 3, text.data(), length, attr, 0);
+
+  show_pointer(true);
+  for (;;) {
+    if ((mouse_buttons() & 3) != 0) break;
+    if (key_waiting()) {
+      read_key();
+      break;
+    }
+  }
+  show_pointer(false);
+  restore_screen(saved.data());
+  restore_start_state(state);
+}
