@@ -1,0 +1,54 @@
+# DirPick in a real terminal (tmux, 80 x 25): two files marked with the mouse and F10,
+# and the terminal given back exactly after F10, Esc, Ctrl-C and SIGTERM. $1 is the
+# programs' folder.
+. "$(dirname "$0")/../terminal/tmux_lib.sh" "$1" ""
+start_shell
+mkdir -p "$WORK/files"
+touch "$WORK/files/alpha.txt" "$WORK/files/beta.txt" "$WORK/files/gamma.txt"
+PICK="$BIN/dirpick 10 5 '$WORK/files/*' $WORK/sel"
+
+# end_with NAME KEYS|TERM EXIT-CODE: starts DirPick, ends it, and compares the
+# terminal's modes and screen with what they were.
+end_with() {
+  run "clear; echo marker-$1; stty -g >$WORK/before; $PICK"
+  if ! wait_for '╚═ F1:Help ═ F10:Cont'; then
+    echo "FAIL: $1: the window did not show"; screen | sed 's/^/  | /'; FAILED=1; return
+  fi
+  case $2 in
+    TERM) kill -TERM "$(child_pid)" ;;
+    *) T send-keys -t t $2 ;;
+  esac
+  wait_for '^\$ ?$'
+  # The status is asked for at the next prompt: a shell drops the rest of a command line
+  # whose program was ended by Ctrl-C.
+  run "s=\$?; stty -g >$WORK/after; echo rc=\$s"
+  check "$1: exit code $3" "^rc=$3\$"
+  if cmp -s "$WORK/before" "$WORK/after"; then echo "ok: $1: stty -g as before"
+  else echo "FAIL: $1: stty -g differs"; FAILED=1; fi
+  check "$1: the shell's screen is back" "^marker-$1\$"
+  check_absent "$1: nothing of the window is left" 'Select File'
+}
+
+# The window at column 10, line 5 has its rows on lines 8 to 10 from column 13. The bar
+# starts on the first row, so a click there marks it; a click on the third row moves the
+# bar, a second one marks it.
+rm -f "$WORK/sel"
+run "clear; $PICK; echo rc=\$?; cat $WORK/sel"
+check "the window shows the files" '║ beta\.txt'
+click 15 8
+sleep 0.2
+click 15 10
+sleep 0.2
+click 15 10
+sleep 0.2
+T send-keys -t t F10
+check "F10 after two marks: 1" '^rc=1$'
+check "the first marked name" '^alpha\.txt$'
+check "the second marked name" '^gamma\.txt$'
+check_absent "the unmarked one is not written" '^beta\.txt$'
+
+end_with f10 "IC F10" 1
+end_with esc Escape 0
+end_with ctrl-c C-c 130
+end_with sigterm TERM 143
+finish
