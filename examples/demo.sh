@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A menu-driven tour of the kit: each choice runs one of the batch tools.
+# A menu-driven tour of the kit: each choice runs one of the kit's other programs.
 #   examples/demo.sh [BIN_DIR]      (default: build/bin beside this folder)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,6 +41,18 @@ while :; do
       # HasMouse's exit code is 1 when a mouse answers.
       if hasmouse; then echo "No mouse: the keyboard does everything."
       else echo "A mouse answers: click the menus."; fi
+      pause ;;
+    7)
+      # DirPick writes the marked names into a file and ends with 1 when it did.
+      picked=$(mktemp)
+      dirpick 20 4 "$here/*" "$picked"
+      if [ $? -eq 1 ] && [ -s "$picked" ]; then
+        echo "You picked:"
+        sed 's/^/  /' "$picked"
+      else
+        echo "Nothing was picked."
+      fi
+      rm -f "$picked"
       pause ;;
     0|99|200) echo "Bye."; exit 0 ;;
     *) echo "Pelmora returned $choice."; exit 1 ;;

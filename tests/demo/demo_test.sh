@@ -13,7 +13,7 @@ fail() { echo "FAIL: $1"; FAILED=1; }
 
 # Stand-in bin folder: the real tools, a pelmora that returns the next listed code.
 mkdir "$WORK/bin"
-for t in hasmouse waitkey rowcount takerow addtext tickquote; do ln -s "$BIN/$t" "$WORK/bin/$t"; done
+for t in hasmouse waitkey rowcount takerow addtext tickquote dirpick; do ln -s "$BIN/$t" "$WORK/bin/$t"; done
 cat > "$WORK/bin/pelmora" <<'SH'
 #!/usr/bin/env bash
 printf '%s\n' "$*" >> "$DEMO_WORK/args"
@@ -34,6 +34,14 @@ case $out in *"No mouse"*) ok "no mouse is reported as none" ;; *) fail "no mous
 # The bar stays on the item the last step chose.
 starts=$(sed -n '1,3p' "$WORK/args" | grep -o '/+[0-9]*' | tr '\n' ' ')
 [ "$starts" = "/+1 /+6 /+6 " ] && ok "the bar starts where the last step left it" || fail "starts: $starts"
+
+# DirPick: the name marked in the examples folder is shown; Esc picks nothing.
+printf '7\n99\n' > "$WORK/answers"
+out=$(PELMORA_KEYS="Ins F10 x" bash "$DEMO" "$WORK/bin" 2>&1)
+case $out in *"You picked:"*"  demo.mnu"*) ok "what DirPick picked is shown" ;; *) fail "dirpick: $out" ;; esac
+printf '7\n99\n' > "$WORK/answers"
+out=$(PELMORA_KEYS="Esc x" bash "$DEMO" "$WORK/bin" 2>&1)
+case $out in *"Nothing was picked."*) ok "nothing picked is said so" ;; *) fail "dirpick, Esc: $out" ;; esac
 
 # Not built: a message that says what to do, not "command not found".
 out=$(bash "$DEMO" "$WORK/none" 2>&1); rc=$?
