@@ -35,10 +35,11 @@ case $out in *"No mouse"*) ok "no mouse is reported as none" ;; *) fail "no mous
 starts=$(sed -n '1,3p' "$WORK/args" | grep -o '/+[0-9]*' | tr '\n' ' ')
 [ "$starts" = "/+1 /+6 /+6 " ] && ok "the bar starts where the last step left it" || fail "starts: $starts"
 
-# DirPick: the name marked in the examples folder is shown; Esc picks nothing.
+# DirPick: the examples folder's first name, marked, is shown; Esc picks nothing.
 printf '7\n99\n' > "$WORK/answers"
 out=$(PELMORA_KEYS="Ins F10 x" bash "$DEMO" "$WORK/bin" 2>&1)
-case $out in *"You picked:"*"  demo.mnu"*) ok "what DirPick picked is shown" ;; *) fail "dirpick: $out" ;; esac
+first=$(find "$(dirname "$DEMO")" -maxdepth 1 -type f ! -name '.*' -printf '%f\n' | LC_ALL=C sort | head -1)
+case $out in *"You picked:"*"  $first"*) ok "what DirPick picked is shown" ;; *) fail "dirpick: $out" ;; esac
 printf '7\n99\n' > "$WORK/answers"
 out=$(PELMORA_KEYS="Esc x" bash "$DEMO" "$WORK/bin" 2>&1)
 case $out in *"Nothing was picked."*) ok "nothing picked is said so" ;; *) fail "dirpick, Esc: $out" ;; esac
