@@ -1,6 +1,7 @@
 // DirPick's list window: a framed list with a highlight bar, marks, a scroll bar, the key
-// labels on the bottom border and a help box. One polled loop reads the mouse and the
-// keyboard, turns each into a PickCommand, obeys it and redraws only what changed.
+// labels on the bottom border and a help box. The screen library's list pass reads the
+// mouse and the keyboard, turns each into a PickCommand through DirPick's own mappers,
+// moves the bar by the shared page rules and redraws only what changed.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -8,6 +9,8 @@
 
 #include "dirpick/pick.h"
 #include "screen/dos.h"
+#include "screen/keys.h"
+#include "screen/list.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 #include "screen/window.h"
@@ -16,10 +19,6 @@ namespace {
 
 constexpr uint8_t UP_ARROW = 30, DOWN_ARROW = 31, TRACK = 176, THUMB = 254;
 
-constexpr uint8_t SCAN_F1 = 59, SCAN_F10 = 68, SCAN_HOME = 71, SCAN_UP = 72, SCAN_PGUP = 73,
-                  SCAN_LEFT = 75, SCAN_RIGHT = 77, SCAN_END = 79, SCAN_DOWN = 80,
-                  SCAN_PGDN = 81, SCAN_INSERT = 82;
-constexpr uint8_t CHAR_ENTER = 13, CHAR_ESC = 27;
 
 // The help box lies at a fixed place whatever the list's position.
 constexpr int HELP_LEFT = 8, HELP_TOP = 3, HELP_RIGHT = 72, HELP_BOTTOM = 23;
@@ -43,8 +42,6 @@ constexpr const char* HELP_TEXT[] = {
     "   clicking the right mouse button or left-clicking the",
     "   Abort button will abandon file selection.",
 };
-
-bool is_move(PickCommand command) { return command >= PICK_UP && command <= PICK_END; }
 
 void put_cell(int col, int line, uint8_t ch, uint8_t attr) {
   goto_xy(col, line);
@@ -89,26 +86,25 @@ void fit_pick_window(PickList& list) {
 }
 
 PickCommand map_pick_key(uint16_t key) {
-  const uint8_t scan = static_cast<uint8_t>(key & 0xFF);
-  const uint8_t ch = static_cast<uint8_t>(key >> 8);
-  if (ch == 0) {
-    switch (scan) {
-      case SCAN_F1: return PICK_HELP;
-      case SCAN_F10: return PICK_CONTINUE;
-      case SCAN_HOME: return PICK_HOME;
-      case SCAN_UP: return PICK_UP;
-      case SCAN_PGUP: return PICK_PAGE_UP;
-      case SCAN_LEFT:
-      case SCAN_RIGHT: return PICK_BEEP;
-      case SCAN_END: return PICK_END;
-      case SCAN_DOWN: return PICK_DOWN;
-      case SCAN_PGDN: return PICK_PAGE_DOWN;
-      case SCAN_INSERT: return PICK_TOGGLE;
+  // A key with a character is told by it, any other by its whole word.
+  if (key_char(key) == 0) {
+    switch (key) {
+      case KEY_F1: return PICK_HELP;
+      case KEY_F10: return PICK_CONTINUE;
+      case KEY_HOME: return PICK_HOME;
+      case KEY_UP: return PICK_UP;
+      case KEY_PGUP: return PICK_PAGE_UP;
+      case KEY_LEFT:
+      case KEY_RIGHT: return PICK_BEEP;
+      case KEY_END: return PICK_END;
+      case KEY_DOWN: return PICK_DOWN;
+      case KEY_PGDN: return PICK_PAGE_DOWN;
+      case KEY_INS: return PICK_TOGGLE;
       default: return PICK_NOTHING;
     }
   }
-  if (ch == CHAR_ENTER) return PICK_BEEP;
-  if (ch == CHAR_ESC) return PICK_ABORT;
+  if (key_char(key) == key_char(KEY_ENTER)) return PICK_BEEP;
+  if (key_char(key) == key_char(KEY_ESC)) return PICK_ABORT;
   return PICK_NOTHING;
 }
 
@@ -145,68 +141,8 @@ PickClick map_pick_click(const PickList& list, int32_t& current, int32_t top, in
   return {PICK_MOVED, true};
 }
 
-bool step_pick_view(PickCommand command, int32_t file_count, int rows, PickView& view) {
-  const int32_t last = file_count - 1;
-  int32_t current = view.current, top = view.top, bottom = view.bottom;
-  switch (command) {
-    case PICK_UP:
-      if (current == 0) return true;
-      --current;
-      if (current < top) --top, --bottom;
-      break;
-    case PICK_DOWN:
-      if (current == last) return true;
-      ++current;
-      if (current > bottom) ++top, ++bottom;
-      break;
-    case PICK_PAGE_UP:
-      if (current == 0) return true;
-      // The first press goes to the page's first row, the next one turns the page.
-      if (top > 0 && current == top) {
-        top = std::max(top - rows, 0);
-        bottom = top + rows - 1;
-      }
-      current = top;
-      break;
-    case PICK_PAGE_DOWN:
-      if (current == last) return true;
-      if (bottom < last && current == bottom) {
-        if (bottom + rows > last) {
-          bottom = last;
-          top = bottom - rows + 1;
-        } else {
-          top += rows;
-          bottom = top + rows - 1;
-        }
-      }
-      current = bottom;
-      break;
-    case PICK_HOME:
-      if (current == 0) return true;
-      current = 0;
-      top = 0;
-      bottom = rows - 1;
-      break;
-    case PICK_END:
-      if (current == last) return true;
-      bottom = last;
-      top = bottom - rows + 1;
-      current = bottom;
-      break;
-    default:
-      return false;
-  }
-  view = PickView{current, top, bottom};
-  return false;
-}
-
 int thumb_line(const PickList& list, int32_t index) {
-  const int rows = list.rows;
-  // The quotient and the sum are taken in floating point and truncated toward zero.
-  const double per_line = static_cast<double>(list.file_count) / (rows - 1);
-  int line = static_cast<int>(index / per_line + 3);
-  if (line >= rows + 1 && index < list.file_count - 1) --line;
-  return line;
+  return scroll_thumb_row(list.file_count, list.rows, index);
 }
 
 void draw_pick_window(const PickList& list) {
@@ -256,12 +192,16 @@ void move_scroll_thumb(const PickList& list, int32_t old_index, int32_t new_inde
 
 PickCommand key_command() { return map_pick_key(read_key()); }
 
-PickCommand click_command(const PickList& list, int32_t& current, int32_t top) {
+PickClick read_pick_click(const PickList& list, int32_t& current, int32_t top) {
   int col = 1, line = 1;
   read_mouse_cell(col, line);
   const PickClick click = map_pick_click(list, current, top, col, line);
   if (click.wait_release) wait_left_release();
-  return click.command;
+  return click;
+}
+
+PickCommand click_command(const PickList& list, int32_t& current, int32_t top) {
+  return read_pick_click(list, current, top).command;
 }
 
 void show_help_box() {
@@ -306,81 +246,66 @@ bool run_pick_list(PickList& list) {
   save_screen(saved.data());
   fit_pick_window(list);
 
-  const int rows = list.rows;
-  const bool has_scroll_bar = list.file_count > rows;
-  PickView view{0, 0, rows - 1};
+  ListView view = start_view(0, list.file_count, list.rows);
   draw_pick_window(list);
   draw_rows(list, view.top, view.bottom + 1);
-  if (has_scroll_bar) move_scroll_thumb(list, 0, view.current);
+  if (list.file_count > list.rows) move_scroll_thumb(list, 0, view.current);
   draw_current_row(list, view.current, 3);
   show_pointer(true);
 
-  bool done = false, aborted = false;
-  while (!done) {
-    const PickView before = view;
-    PickCommand command = PICK_NOTHING;
-    bool pending = false;
-    bool mark_changed = false;
-    if (mouse_present) {
-      const uint16_t buttons = mouse_buttons();
-      if (buttons & 2) {
-        command = PICK_ABORT;
-        pending = true;
+  bool aborted = false;
+  ListPolicy policy;
+  policy.item_count = list.file_count;
+  policy.rows = list.rows;
+  policy.mouse = [&list](uint16_t buttons, ListView& v) {
+    // The right button aborts; a left press at the same time has the last word.
+    ListInput input;
+    if (buttons & 2) input = ListInput{PICK_ABORT, -1, true};
+    if (buttons & 1) {
+      const PickClick click = read_pick_click(list, v.current, v.top);
+      // A held scroll arrow is paced by the key test; a finished click is obeyed at once.
+      input = ListInput{click.command, -1, click.wait_release || !left_button_down()};
+    }
+    return input;
+  };
+  policy.key = [] { return ListInput{key_command(), -1, false}; };
+  policy.act = [&list, &aborted](const ListInput& input, ListView& v) {
+    switch (input.action) {
+      case PICK_TOGGLE: {
+        PickEntry& entry = list.entries[static_cast<std::size_t>(v.current)];
+        entry.mark = entry.mark != 0 ? 0 : colors.mark_fg;
+        show_pointer(false);
+        draw_current_row(list, v.current, 3 + v.current - v.top);
+        show_pointer(true);
+        return false;
       }
-      if (buttons & 1) {
-        command = click_command(list, view.current, view.top);
-        pending = pending || command > 0;
-      }
+      case PICK_HELP:
+        show_pointer(false);
+        show_help_box();
+        select_pick_frame(list);
+        show_pointer(true);
+        return false;
+      case PICK_CONTINUE:
+        return true;
+      case PICK_ABORT:
+        aborted = true;
+        return true;
+      case PICK_BEEP:
+        beep();
+        return false;
+      default:  // PICK_MOVED: the click has moved the bar already
+        return false;
     }
-    // A finished click is obeyed at once: the key test may rest until input arrives. Keys
-    // typed meanwhile wait for the next pass; a held scroll arrow is paced by the test.
-    const bool click_done = pending && !((command == PICK_UP || command == PICK_DOWN) &&
-                                         left_button_down());
-    if (!click_done && key_waiting()) {
-      command = key_command();
-      pending = pending || command > 0;
-    }
-
-    if (pending) {
-      if (is_move(command)) {
-        if (step_pick_view(command, list.file_count, rows, view)) beep();
-      } else {
-        switch (command) {
-          case PICK_TOGGLE: {
-            PickEntry& entry = list.entries[static_cast<std::size_t>(view.current)];
-            entry.mark = entry.mark != 0 ? 0 : colors.mark_fg;
-            mark_changed = true;
-            break;
-          }
-          case PICK_HELP:
-            show_pointer(false);
-            show_help_box();
-            select_pick_frame(list);
-            show_pointer(true);
-            break;
-          case PICK_CONTINUE:
-            done = true;
-            break;
-          case PICK_ABORT:
-            done = aborted = true;
-            break;
-          case PICK_BEEP:
-            beep();
-            break;
-          default:  // PICK_MOVED: the click has moved current already
-            break;
-        }
-      }
-    }
-
-    if (view.current != before.current || mark_changed) {
-      show_pointer(false);
-      draw_plain_row(list, before.current, static_cast<int>(3 + before.current - before.top));
-      if (view.top != before.top) draw_rows(list, view.top, view.bottom + 1);
-      draw_current_row(list, view.current, static_cast<int>(3 + view.current - view.top));
-      if (has_scroll_bar) move_scroll_thumb(list, before.current, view.current);
-      show_pointer(true);
-    }
+  };
+  policy.hide_mark = [&list](const ListView& v) {
+    draw_plain_row(list, v.current, 3 + v.current - v.top);
+  };
+  policy.show_mark = [&list](const ListView& v) {
+    draw_current_row(list, v.current, 3 + v.current - v.top);
+  };
+  policy.draw_rows = [&list](const ListView& v) { draw_rows(list, v.top, v.bottom + 1); };
+  policy.move_thumb = [&list](int from, int to) { move_scroll_thumb(list, from, to); };
+  while (!list_step(view, policy)) {
   }
 
   show_pointer(false);

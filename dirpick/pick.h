@@ -3,13 +3,16 @@
 //
 // PickList is the program's whole state: filled by the scan, marked by the list window,
 // read by the writer. The list window's command table, its click rule and its list step
-// are pure functions so they are tested without a screen.
+// are pure functions so they are tested without a screen; the list step and the thumb rule
+// are the screen library's, shared with the menu.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "screen/list.h"
 
 constexpr const char* DIRPICK_VERSION = "v1.00\xC3\x9F";  // the sharp s, as UTF-8
 
@@ -42,14 +45,15 @@ struct PickList {
   std::vector<PickEntry> entries;
 };
 
+// The moves are the scrolling list's own (screen/list.h).
 enum PickCommand : int {
-  PICK_NOTHING = 0,
-  PICK_UP = 1,
-  PICK_DOWN = 2,
-  PICK_PAGE_UP = 3,
-  PICK_PAGE_DOWN = 4,
-  PICK_HOME = 5,
-  PICK_END = 6,
+  PICK_NOTHING = LIST_NONE,
+  PICK_UP = LIST_UP,
+  PICK_DOWN = LIST_DOWN,
+  PICK_PAGE_UP = LIST_PAGE_UP,
+  PICK_PAGE_DOWN = LIST_PAGE_DOWN,
+  PICK_HOME = LIST_HOME,
+  PICK_END = LIST_END,
   PICK_CONTINUE = 8,
   PICK_ABORT = 9,
   PICK_MOVED = 10,
@@ -83,13 +87,6 @@ std::string row_text(const std::string& name);
 
 // ---- the list window --------------------------------------------------------------------
 
-// The bar and the visible stretch: bottom is always top + rows - 1.
-struct PickView {
-  int32_t current = 0;
-  int32_t top = 0;
-  int32_t bottom = 0;
-};
-
 // Moves the window onto the 80 x 25 screen when x, y would leave part of it off.
 void fit_pick_window(PickList& list);
 // Runs the window; true when the user confirmed, false when the user aborted.
@@ -106,10 +103,7 @@ struct PickClick {
 };
 PickClick map_pick_click(const PickList& list, int32_t& current, int32_t top, int col,
                          int line);
-// Carries out a movement command (PICK_UP ... PICK_END) on the view. True when the move is
-// not possible and the beep is due; the view is then unchanged.
-bool step_pick_view(PickCommand command, int32_t file_count, int rows, PickView& view);
-// The window line of the scroll thumb for the entry at index.
+// The window line of the scroll thumb for the entry at index: the menu's thumb rule.
 int thumb_line(const PickList& list, int32_t index);
 
 void draw_pick_window(const PickList& list);
@@ -119,5 +113,8 @@ void draw_plain_row(const PickList& list, int32_t index, int window_line);
 void draw_scroll_bar(const PickList& list);
 void move_scroll_thumb(const PickList& list, int32_t old_index, int32_t new_index);
 PickCommand key_command();
+// Reads the pointer while the left button is down, maps the press and waits for the
+// release when the command asks for it.
+PickClick read_pick_click(const PickList& list, int32_t& current, int32_t top);
 PickCommand click_command(const PickList& list, int32_t& current, int32_t top);
 void show_help_box();

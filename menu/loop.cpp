@@ -72,7 +72,7 @@ int key_action(const Menu& menu) {
   return action;
 }
 
-int map_click(const Menu& menu, int16_t& current, int16_t top, Cell press,
+int map_click(const Menu& menu, int32_t& current, int32_t top, Cell press,
               const std::function<Cell()>& release) {
   const int column = menu.column, line = menu.line;
   const int width = menu.text_width, rows = menu.rows, count = menu.item_count;
@@ -119,7 +119,7 @@ int map_click(const Menu& menu, int16_t& current, int16_t top, Cell press,
       const int item = at.line - line + top - 3;
       // Rows below the last item of a window taller than its list choose nothing.
       if (item >= 0 && item < count) {
-        current = static_cast<int16_t>(item);
+        current = item;
         return ACT_MOVED;
       }
     }
@@ -143,7 +143,7 @@ void wait_right_button_release() {
   }
 }
 
-int click_action(const Menu& menu, int16_t& current, int16_t top) {
+int click_action(const Menu& menu, int32_t& current, int32_t top) {
   Cell press{1, 1};
   read_mouse_cell(press.col, press.line);
   return map_click(menu, current, top, press, wait_button_release);

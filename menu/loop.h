@@ -26,10 +26,10 @@ int key_action(const Menu& menu);
 // A left-button press at press mapped to an action; release gives the cell where the
 // button came up (waiting for it), and is not called for the scroll-bar arrows and page
 // areas, which repeat while the button is held. May move current (ACT_MOVED).
-int map_click(const Menu& menu, int16_t& current, int16_t top, Cell press,
+int map_click(const Menu& menu, int32_t& current, int32_t top, Cell press,
               const std::function<Cell()>& release);
 // Called while the left button is down.
-int click_action(const Menu& menu, int16_t& current, int16_t top);
+int click_action(const Menu& menu, int32_t& current, int32_t top);
 // Waits until the left button is up; the pointer's cell then.
 Cell wait_button_release();
 // Waits until the right button is up.

@@ -18,9 +18,9 @@ ListView start_view(int first_item, int item_count, int rows) {
     bottom = item_count - 1;
     top = bottom - shown + 1;
   }
-  view.current = static_cast<int16_t>(current);
-  view.top = static_cast<int16_t>(top);
-  view.bottom = static_cast<int16_t>(bottom);
+  view.current = current;
+  view.top = top;
+  view.bottom = bottom;
   return view;
 }
 
@@ -77,9 +77,9 @@ bool move_selection(int action, int item_count, int rows, ListView& view) {
     default:
       return false;
   }
-  view.current = static_cast<int16_t>(current);
-  view.top = static_cast<int16_t>(top);
-  view.bottom = static_cast<int16_t>(bottom);
+  view.current = current;
+  view.top = top;
+  view.bottom = bottom;
   return false;
 }
 

@@ -24,9 +24,9 @@ constexpr bool is_list_move(int action) { return action >= LIST_UP && action <= 
 // The part of the list the window shows and the current item, from 0. bottom is below top
 // when there are no items.
 struct ListView {
-  int16_t current;
-  int16_t top;
-  int16_t bottom;
+  int32_t current;
+  int32_t top;
+  int32_t bottom;
 };
 
 // The view a list starts with: the starting item (clamped into the list) in the first row

@@ -111,10 +111,10 @@ TEST(PickStep, MovesPagesEndsAndBeeps) {
   struct Case {
     const char* what;
     int32_t files;
-    PickView before;
+    ListView before;
     PickCommand command;
     bool beep;
-    PickView after;
+    ListView after;
   } cases[] = {
       {"Up on the first file", 25, {0, 0, 9}, PICK_UP, true, {0, 0, 9}},
       {"Down on the last file", 25, {24, 15, 24}, PICK_DOWN, true, {24, 15, 24}},
@@ -139,9 +139,9 @@ TEST(PickStep, MovesPagesEndsAndBeeps) {
        {99999, 99990, 99999}},
   };
   for (const Case& c : cases) {
-    PickView view = c.before;
+    ListView view = c.before;
     const int rows = c.files < MAX_ROWS ? c.files : MAX_ROWS;
-    EXPECT_EQ(step_pick_view(c.command, c.files, rows, view), c.beep) << c.what;
+    EXPECT_EQ(move_selection(c.command, c.files, rows, view), c.beep) << c.what;
     EXPECT_EQ(view.current, c.after.current) << c.what;
     EXPECT_EQ(view.top, c.after.top) << c.what;
     EXPECT_EQ(view.bottom, c.after.bottom) << c.what;

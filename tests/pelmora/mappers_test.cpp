@@ -95,9 +95,9 @@ struct Click {
 
 void check_clicks(const Menu& menu, const std::vector<Click>& clicks) {
   for (const Click& c : clicks) {
-    int16_t current = static_cast<int16_t>(c.current);
+    int32_t current = c.current;
     bool waited = false;
-    const int action = map_click(menu, current, static_cast<int16_t>(c.top), c.press, [&] {
+    const int action = map_click(menu, current, c.top, c.press, [&] {
       waited = true;
       return c.release;
     });
