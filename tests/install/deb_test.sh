@@ -45,7 +45,8 @@ out=$(/usr/bin/pelmora </dev/null)
 status=$?
 [ "$status" = 0 ] || fail "pelmora without arguments: exit code $status"
 case $out in "Pelmora v"*) ;; *) fail "pelmora wrote no usage text" ;; esac
-if command -v man >/dev/null; then
+# Minimal systems (container images) may keep dpkg from unpacking manual pages at all.
+if command -v man >/dev/null && [ -e /usr/share/man/man1/pelmora.1 ]; then
   [ "$(man -w pelmora 2>&1)" = /usr/share/man/man1/pelmora.1 ] || fail "man -w pelmora"
 fi
 dpkg -r pelmora-kit >"$work/log" 2>&1 || { cat "$work/log"; fail "dpkg -r"; }
