@@ -12,6 +12,7 @@ export PELMORA_DISPLAY=headless
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'one\ntwo\nthree\n' > "$work/short.txt"
+printf 'tea at four\n' > "$work/notes.txt"
 failures=0
 
 # check NAME EXPECTED ACTUAL
@@ -34,6 +35,18 @@ Press a key... " "$out"
 # Down, then Enter: the second item; the pause ends on the first key it reads (Down).
 out=$(PELMORA_KEYS="Down Enter" "$here/report.sh" "$work/short.txt")
 check "first line" "First line: one
+Press a key... " "$out"
+
+# Every program of the script reads the same keys from their start: give keys that each
+# one takes as meant. The hot key p chooses "Pick text files"; DirPick ignores the letter,
+# marks the first file with Ins and writes the selection with F10; the pause ends on p.
+out=$(PELMORA_KEYS="p Ins F10" "$here/report.sh" "$work/short.txt")
+check "pick files" "Picked: notes.txt
+Press a key... " "$out"
+
+# Esc in DirPick writes nothing.
+out=$(PELMORA_KEYS="p Ins Esc" "$here/report.sh" "$work/short.txt")
+check "pick nothing" "Nothing picked.
 Press a key... " "$out"
 
 # The hot key x leaves; a photograph taken before shows the menu's title and items.

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# A small script of the kind the kit is made for: a menu, a line count test, a pause.
+# A small script of the kind the kit is made for: a menu, a line count test, a pick from
+# a file list, a pause.
 #   examples/report.sh FILE
 # examples/ci-check.sh shows how such a script is tested without a terminal.
 file=${1:?usage: report.sh FILE}
 name=$(basename -- "$file")
+folder=$(dirname -- "$file")
 
-pelmora 20 5 "Report on $name" "~Count lines" "~First line" "E~xit"
+pelmora 20 5 "Report on $name" "~Count lines" "~First line" "~Pick text files" "E~xit"
 choice=$?
 case $choice in
   1)
@@ -18,7 +20,17 @@ case $choice in
   2)
     printf 'First line: '
     takerow 1 "$file" N ;;
-  0|3)
+  3)
+    # A written selection is exit code 1; the usage error is 1 as well, with no file.
+    list=$(mktemp)
+    dirpick 10 3 "$folder/*.txt" "$list"
+    if [ $? -eq 1 ] && [ -s "$list" ]; then
+      while read -r picked; do echo "Picked: $picked"; done < "$list"
+    else
+      echo "Nothing picked."
+    fi
+    rm -f -- "$list" ;;
+  0|4)
     echo "Nothing done."
     exit 0 ;;
   *)
