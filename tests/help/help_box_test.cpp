@@ -24,15 +24,20 @@ std::string text_at(int col, int line, int length) {
   return text;
 }
 
-void blank_screen() {
-  mono_display = false;
-  colors = ColorScheme{};
-  set_program(Program::pelmora);
-  set_video_mode(3);  // blanks in 0x07, the whole screen as window
-}
+// Each test starts on a blank colour screen in the default scheme.
+class BlankScreen : public testing::Test {
+ protected:
+  void SetUp() override {
+    mono_display = false;
+    colors = ColorScheme{};
+    set_program(Program::pelmora);
+    set_video_mode(3);  // blanks in 0x07, the whole screen as window
+  }
+};
+using GettingHelpBox = BlankScreen;
+using HelpFileMessage = BlankScreen;
 
-TEST(GettingHelpBox, GeometryTextAndColours) {
-  blank_screen();
+TEST_F(GettingHelpBox, GeometryTextAndColours) {
   Menu menu;
   init_menu(menu);
   // A program that is not there: the box is all that happens.
@@ -57,10 +62,9 @@ TEST(GettingHelpBox, GeometryTextAndColours) {
   EXPECT_EQ(text_at(20, 15, 31), "  \xBA Getting help...         \xBA  ");
 }
 
-TEST(HelpFileMessage, WrittenAtTheCursorInTheConsoleColours) {
+TEST_F(HelpFileMessage, WrittenAtTheCursorInTheConsoleColours) {
   // The message needs a display; the headless one draws into the model.
   ::setenv("PELMORA_DISPLAY", "headless", 1);
-  blank_screen();
   goto_xy(5, 3);
   Menu help;
   init_menu(help);
