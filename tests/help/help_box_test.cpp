@@ -11,6 +11,7 @@
 
 #include "menu/help.h"
 #include "platform/machine.h"
+#include "program_run.h"
 #include "screen/screen.h"
 
 namespace {
@@ -80,21 +81,18 @@ TEST_F(HelpFileMessage, WrittenAtTheCursorInTheConsoleColours) {
 
 // A pipe or a device named as a help file would hang the menu on F1 (a pipe waits for a
 // writer, /dev/zero never ends a line): only an ordinary file is a help file.
-TEST(HelpFileMessage, APipeOrADeviceIsNoHelpFile) {
+TEST_F(HelpFileMessage, APipeOrADeviceIsNoHelpFile) {
   ::setenv("PELMORA_DISPLAY", "headless", 1);
-  char dir[] = "/tmp/pelmora-help-XXXXXX";
-  ASSERT_NE(::mkdtemp(dir), nullptr);
-  const std::string fifo = std::string(dir) + "/hf";
+  const testing_support::TempDir dir;
+  const std::string fifo = dir.path() + "/hf";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& name : {fifo, std::string("/dev/zero")}) {
-    blank_screen();
+    SetUp();
     Menu help;
     init_menu(help);
     EXPECT_EQ(load_help_file((" " + name).c_str(), help), HELP_CANNOT_OPEN) << name;
     EXPECT_EQ(text_at(1, 2, 36), "Pelmora error: Cannot open help file") << name;
   }
-  ::unlink(fifo.c_str());
-  ::rmdir(dir);
 }
 
 }  // namespace
