@@ -1,5 +1,5 @@
-// Pelmora run in the headless display for a program test: a key script in, the exit code,
-// the output streams and the screen photographs out. Tests that keep their files in one
+// The kit's programs run in the headless display for a program test: a key script in,
+// the exit code, the output streams and the screen photographs out. Tests that keep their files in one
 // folder use the PelmoraRun fixture; tests that only need a menu use run_menu and
 // run_menu_file, which give each run a folder of its own at a fixed clock.
 #pragma once
@@ -25,15 +25,16 @@ struct Outcome {
   int bells() const { return static_cast<int>(std::count(result.out.begin(), result.out.end(), '\a')); }
 };
 
-// Runs Pelmora in the folder dir with args and the key script keys, env added to the
-// headless display's environment; the photographs are written as shot_prefix-N.scr.
-inline Outcome run_pelmora(const std::string& dir, const std::vector<std::string>& args,
-                           const std::string& keys, const EnvList& env,
-                           const std::string& shot_prefix) {
+// Runs the kit's program (its name in bin/) in the folder dir with args and the key script
+// keys, env added to the headless display's environment; the photographs are written as
+// shot_prefix-N.scr and read back.
+inline Outcome run_headless(const std::string& program, const std::string& dir,
+                            const std::vector<std::string>& args, const std::string& keys,
+                            const EnvList& env, const std::string& shot_prefix) {
   EnvList all = headless_env(keys, shot_prefix);
   all.insert(all.end(), env.begin(), env.end());
   Outcome run;
-  run.result = run_program(bin_path("pelmora"), args, all, "", dir, 10000);
+  run.result = run_program(bin_path(program), args, all, "", dir, 10000);
   for (int i = 1;; ++i) {
     Photo p;
     if (!p.load(shot_prefix + "-" + std::to_string(i) + ".scr")) break;
@@ -41,6 +42,12 @@ inline Outcome run_pelmora(const std::string& dir, const std::vector<std::string
   }
   run.end.load(shot_prefix + "-end.scr");
   return run;
+}
+
+inline Outcome run_pelmora(const std::string& dir, const std::vector<std::string>& args,
+                           const std::string& keys, const EnvList& env,
+                           const std::string& shot_prefix) {
+  return run_headless("pelmora", dir, args, keys, env, shot_prefix);
 }
 
 // A run in a folder of its own at FIXED_TIME (env may set another).

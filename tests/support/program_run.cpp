@@ -46,6 +46,13 @@ TempDir& TempDir::operator=(TempDir&& other) noexcept {
   return *this;
 }
 
+std::string make_temp_dir() {
+  // Kept until the program ends, then removed with the folders' contents.
+  static std::vector<TempDir> kept;
+  kept.emplace_back();
+  return kept.back().path();
+}
+
 std::string TempDir::file(const std::string& name, const std::string& content) const {
   const std::string path = path_ + "/" + name;
   write_file(path, content);

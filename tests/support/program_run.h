@@ -61,6 +61,10 @@ class TempDir {
   std::string path_;
 };
 
+// A fresh empty folder for a helper that hands out paths; it is removed with everything
+// in it when the test program ends. A test that owns its folder uses TempDir.
+std::string make_temp_dir();
+
 void write_file(const std::string& path, const std::string& content);
 std::string read_file(const std::string& path);
 
