@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "menu/loop.h"
+#include "menu/input.h"
 #include "screen/dos.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
@@ -62,7 +62,7 @@ void show_about_box(const Menu& menu) {
       }
     }
     if (key_waiting()) {
-      key_action(menu);
+      read_key();
       break;
     }
   }

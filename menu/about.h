@@ -4,5 +4,5 @@
 #include "menu/menu.h"
 
 // Called with the mouse pointer hidden. The key or button that closes the box is used
-// up; the caller sets its text window back and clears hot_key_hit afterwards.
+// up; the caller sets its own text window back afterwards.
 void show_about_box(const Menu& menu);

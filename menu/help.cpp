@@ -9,9 +9,10 @@
 #include <string>
 
 #include "menu/about.h"
-#include "menu/loop.h"
+#include "menu/input.h"
 #include "menu/window.h"
 #include "screen/dos.h"
+#include "screen/list.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 #include "screen/window.h"
@@ -118,12 +119,7 @@ PageOutcome run_help_page(Menu& menu, bool has_more) {
       if (has_more) return PAGE_MORE;
     }
     if (key_waiting()) {
-      const int action = key_action(menu);
-      // A hot key's item number may equal an action code: it is no action here.
-      if (hot_key_hit) {
-        hot_key_hit = false;
-        continue;
-      }
+      const int action = key_action(menu).action;
       if (action == ACT_CANCEL) return PAGE_CLOSE;
       // An item without help of its own only closes the page.
       if (action == ACT_HELP) return PAGE_MORE;
@@ -276,66 +272,47 @@ int run_help_viewer(Menu& help) {
   show_bar(help, view.current, 2, view.current - view.top + 3, view.top);
   show_pointer(true);
 
-  bool done = false;
-  while (!done) {
-    const ListView before = view;
-    int action = ACT_NONE;
-    hot_key_hit = false;
-    bool click_done = false;
-    const uint16_t buttons = mouse_buttons();
+  ListPolicy policy;
+  policy.item_count = help.item_count;
+  policy.rows = help.rows;
+  policy.mouse = [&help](uint16_t buttons, ListView& v) {
     // The right button is not waited for: held, it beeps on every pass.
-    if (buttons & 2) action = ACT_HELP;
-    if (buttons & 1) {
-      action = click_action(help, view.current, view.top);
-      // A finished click is acted on at once, as the key test may rest up to a second;
-      // the scroll bar's held moves still go through the test, which paces them.
-      click_done = action != ACT_NONE && !(action >= ACT_UP && action <= ACT_END);
-    }
-    if (!click_done && key_waiting()) action = key_action(help);
-    if (hot_key_hit) {
-      hot_key_hit = false;
-      action = ACT_NONE;
-    }
-
-    switch (action) {
-      case ACT_UP:
-      case ACT_DOWN:
-      case ACT_PAGE_UP:
-      case ACT_PAGE_DOWN:
-      case ACT_HOME:
-      case ACT_END:
-        if (move_selection(action, help.item_count, help.rows, view)) beep();
-        break;
+    return buttons & 1 ? click_action(help, v) : ListInput{ACT_HELP};
+  };
+  policy.key = [&help] {
+    const ListInput input = key_action(help);
+    // A key that would choose a menu's item by its hot key does nothing here.
+    return input.item >= 0 ? ListInput{} : input;
+  };
+  policy.act = [&help](const ListInput& input, ListView&) {
+    switch (input.action) {
       case ACT_CHOOSE:
       case ACT_CANCEL:
       case ACT_ALT_X:
-        done = true;
-        break;
+        return true;
       case ACT_HELP:
       case ACT_BELL:
         beep();
-        break;
+        return false;
       case ACT_ABOUT:
         show_pointer(false);
         show_about_box(help);
         select_menu_frame(help);
         show_pointer(true);
-        hot_key_hit = false;
-        break;
-      default:  // ACT_NONE, ACT_CLOCK, ACT_MOVED (the click has moved the line already)
-        break;
+        return false;
+      default:  // ACT_CLOCK, ACT_MOVED (the click has moved the line already)
+        return false;
     }
-
-    if (view.current != before.current) {
-      show_pointer(false);
-      hide_bar(help, before.current, 2, before.current - before.top + 3, before.top);
-      if (view.top != before.top) draw_items(help, view.top, view.bottom + 1);
-      if (!done) {
-        show_bar(help, view.current, 2, view.current - view.top + 3, view.top);
-        if (scrolling) move_scroll_thumb(help, before.current, view.current);
-        show_pointer(true);
-      }
-    }
+  };
+  policy.hide_mark = [&help](const ListView& v) {
+    hide_bar(help, v.current, 2, v.current - v.top + 3, v.top);
+  };
+  policy.show_mark = [&help](const ListView& v) {
+    show_bar(help, v.current, 2, v.current - v.top + 3, v.top);
+  };
+  policy.draw_rows = [&help](const ListView& v) { draw_items(help, v.top, v.bottom + 1); };
+  policy.move_thumb = [&help](int from, int to) { move_scroll_thumb(help, from, to); };
+  while (!list_step(view, policy)) {
   }
 
   show_pointer(false);

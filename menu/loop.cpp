@@ -7,147 +7,16 @@
 // clock still ticks each second and a held scroll arrow repeats at a steady pace.
 #include "menu/loop.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "menu/about.h"
 #include "menu/help.h"
+#include "menu/input.h"
 #include "menu/screen_file.h"
 #include "menu/statusbar.h"
 #include "menu/window.h"
 #include "screen/dos.h"
-#include "screen/keys.h"
+#include "screen/list.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
-
-bool hot_key_hit = false;
-
-int map_key(const Menu& menu, uint16_t key, bool alt, bool& hot) {
-  const uint8_t scan = key_scan(key);
-  const uint8_t ch = key_char(key);
-  hot = false;
-  if (alt) {
-    switch (scan) {
-      case key_scan(ALT_A): return ACT_ABOUT;
-      case key_scan(ALT_H): return ACT_HELP;
-      case key_scan(ALT_X): return ACT_ALT_X;
-      case key_scan(ALT_C): return ACT_CLOCK;
-      default: break;
-    }
-  }
-  if (ch == 0) {
-    switch (key) {
-      case KEY_F1: return ACT_HELP;
-      case KEY_F10: return ACT_CHOOSE;
-      case KEY_HOME: return ACT_HOME;
-      case KEY_UP: return ACT_UP;
-      case KEY_PGUP: return ACT_PAGE_UP;
-      case KEY_END: return ACT_END;
-      case KEY_DOWN: return ACT_DOWN;
-      case KEY_PGDN: return ACT_PAGE_DOWN;
-      default: return ACT_BELL;  // Left and Right among them
-    }
-  }
-  if (ch == key_char(KEY_ENTER)) return ACT_CHOOSE;
-  if (ch == key_char(KEY_ESC)) return ACT_CANCEL;
-  // Items without a hot key hold the blank, so the space bar chooses the first of them.
-  const int wanted = std::toupper(ch);
-  const int count = std::clamp<int>(menu.item_count, 0, MAX_ITEMS);
-  for (int i = 0; i < count; ++i) {
-    if (std::toupper(static_cast<unsigned char>(menu.hot_key[i])) == wanted) {
-      hot = true;
-      return i + 1;
-    }
-  }
-  return ACT_BELL;
-}
-
-int key_action(const Menu& menu) {
-  const uint16_t key = read_key();
-  // The Alt state belongs to the key just read.
-  const bool alt = alt_key_down();
-  bool hot = false;
-  const int action = map_key(menu, key, alt, hot);
-  if (hot) hot_key_hit = true;
-  return action;
-}
-
-int map_click(const Menu& menu, int32_t& current, int32_t top, Cell press,
-              const std::function<Cell()>& release) {
-  const int column = menu.column, line = menu.line;
-  const int width = menu.text_width, rows = menu.rows, count = menu.item_count;
-  Cell at = press;
-
-  // Each of the first three tests waits for the release and, when it finds no action,
-  // hands the release position on to the next.
-  if (at.line == line + 1) {
-    at = release();
-    if (at.col == column + 5) return ACT_CANCEL;  // the close box's mark
-  }
-  if (at.line == 25) {
-    // The key bar's three fields answer whether the bar is shown or not.
-    at = release();
-    if (at.col >= 2 && at.col <= 8) return ACT_HELP;
-    if (at.col >= 11 && at.col <= 21) return ACT_CLOCK;
-    if (at.col >= 23 && at.col <= 33) return ACT_ALT_X;
-  }
-  if (at.line == 1) {
-    at = release();
-    if (at.col == 2) return ACT_ABOUT;  // the backdrop's symbol, shown or not
-  }
-  if (at.col >= column + 3 && at.col <= column + width + 5 && at.line >= line + 2 &&
-      at.line <= line + rows + 2) {
-    const int bar_column = column + width + 5;
-    if (at.col == bar_column) {
-      // The arrows and the track do not wait for the release: a held button repeats.
-      if (at.line == line + 2) return ACT_UP;
-      if (at.line == line + rows + 2) return ACT_DOWN;
-      // The thumb estimate. Windows of one or two rows, or taller than their list, have
-      // none (it would divide by zero): their track acts as the thumb.
-      const int per_row = rows > 2 ? count / (rows - 2) : 0;
-      if (per_row > 0) {
-        const int thumb = current / per_row + 3;
-        const int relative = at.line - line;
-        if (at.line > line + 2 && thumb > relative) return ACT_PAGE_UP;
-        if (at.line < line + rows + 2 && thumb < relative) return ACT_PAGE_DOWN;
-      }
-    }
-    at = release();
-    if (at.col < bar_column) {
-      if (at.line < line + 3 || at.line > line + rows + 2) return ACT_NONE;
-      if (at.line == line + current - top + 3 && current < count) return ACT_CHOOSE;
-      const int item = at.line - line + top - 3;
-      // Rows below the last item of a window taller than its list choose nothing.
-      if (item >= 0 && item < count) {
-        current = item;
-        return ACT_MOVED;
-      }
-    }
-    return ACT_NONE;
-  }
-  release();
-  return ACT_NONE;
-}
-
-Cell wait_button_release() {
-  // Each read of a held button lets the display rest a moment, so this does not spin.
-  while (left_button_down()) {
-  }
-  Cell cell{1, 1};
-  read_mouse_cell(cell.col, cell.line);
-  return cell;
-}
-
-void wait_right_button_release() {
-  while (right_button_down()) {
-  }
-}
-
-int click_action(const Menu& menu, int32_t& current, int32_t top) {
-  Cell press{1, 1};
-  read_mouse_cell(press.col, press.line);
-  return map_click(menu, current, top, press, wait_button_release);
-}
 
 int run_menu(Menu& menu) {
   ScreenImage saved{};
@@ -179,75 +48,62 @@ int run_menu(Menu& menu) {
   if (menu.options & FLAG_STATUS_BAR) draw_key_bar(menu, view.current);
   show_pointer(true);
 
+  ListPolicy policy;
+  policy.item_count = menu.item_count;
+  policy.rows = menu.rows;
+  policy.mouse = [&menu](uint16_t buttons, ListView& v) {
+    // The right button asks for help at once; the help page waits for its release.
+    return buttons & 1 ? click_action(menu, v) : ListInput{ACT_HELP, -1, true};
+  };
+  policy.key = [&menu] { return key_action(menu); };
+  policy.act = [&](const ListInput& input, ListView& v) {
+    switch (input.action) {
+      case ACT_CLOCK:
+        clock_on = !clock_on;
+        draw_clock(menu, clock_on ? clock_style : CLOCK_FRAME);
+        return false;
+      case ACT_CHOOSE:
+        if (input.item >= 0) v.current = input.item;  // a hot key
+        return true;
+      case ACT_CANCEL:
+        v.current = -1;
+        return true;
+      case ACT_HELP:
+      case ACT_ABOUT:
+        show_pointer(false);
+        if (input.action == ACT_HELP) show_help_page(menu, v.current);
+        else show_about_box(menu);
+        select_menu_frame(menu);
+        show_pointer(true);
+        return false;
+      case ACT_ALT_X:
+        v.current = menu.alt_x_code;
+        return true;
+      case ACT_BELL:
+        beep();
+        return false;
+      default:  // ACT_MOVED: the click has moved current already
+        return false;
+    }
+  };
+  if (bar) {
+    policy.hide_mark = [&menu](const ListView& v) {
+      hide_bar(menu, v.current, 2, v.current - v.top + 3, v.top);
+    };
+    policy.show_mark = [&menu](const ListView& v) {
+      show_bar(menu, v.current, 2, v.current - v.top + 3, v.top);
+    };
+  } else {
+    policy.hide_mark = policy.show_mark = [](const ListView&) {};
+  }
+  policy.draw_rows = [&menu](const ListView& v) { draw_items(menu, v.top, v.bottom + 1); };
+  policy.move_thumb = [&menu](int from, int to) { move_scroll_thumb(menu, from, to); };
+  if (menu.options & FLAG_STATUS_BAR)
+    policy.follow = [&menu](const ListView& v) { update_status_text(menu, v.current); };
+
   bool done = menu.no_wait != 0;
   while (!done) {
-    const ListView before = view;
-    int action = ACT_NONE;
-    hot_key_hit = false;
-    if (mouse_present) {
-      const uint16_t buttons = mouse_buttons();
-      if (buttons & 2) action = ACT_HELP;
-      if (buttons & 1) action = click_action(menu, view.current, view.top);
-    }
-    // A finished click is acted on at once: the key test could rest until the next
-    // second before the choice shows. A key typed meanwhile waits in the buffer for the
-    // next pass. The scroll bar's held actions still test, and the test paces them.
-    const bool click_done = action != ACT_NONE && !is_list_move(action);
-    if (!click_done && key_waiting()) action = key_action(menu);
-
-    if (action > 0) {
-      if (hot_key_hit) {
-        view.current = static_cast<int16_t>(action - 1);
-        action = ACT_CHOOSE;
-      }
-      if (is_list_move(action)) {
-        if (move_selection(action, menu.item_count, menu.rows, view)) beep();
-      } else {
-        switch (action) {
-          case ACT_CLOCK:
-            clock_on = !clock_on;
-            draw_clock(menu, clock_on ? clock_style : CLOCK_FRAME);
-            break;
-          case ACT_CHOOSE:
-            done = true;
-            break;
-          case ACT_CANCEL:
-            done = true;
-            view.current = -1;
-            break;
-          case ACT_HELP:
-          case ACT_ABOUT:
-            show_pointer(false);
-            if (action == ACT_HELP) show_help_page(menu, view.current);
-            else show_about_box(menu);
-            select_menu_frame(menu);
-            show_pointer(true);
-            hot_key_hit = false;
-            break;
-          case ACT_ALT_X:
-            done = true;
-            view.current = menu.alt_x_code;
-            break;
-          case ACT_BELL:
-            beep();
-            break;
-          default:  // ACT_MOVED: the click has moved current already
-            break;
-        }
-      }
-    }
-
-    if (view.current != before.current) {
-      show_pointer(false);
-      if (bar) hide_bar(menu, before.current, 2, before.current - before.top + 3, before.top);
-      if (view.top != before.top) draw_items(menu, view.top, view.bottom + 1);
-      if (!done) {
-        if (bar) show_bar(menu, view.current, 2, view.current - view.top + 3, view.top);
-        if (scrolling) move_scroll_thumb(menu, before.current, view.current);
-        if (menu.options & FLAG_STATUS_BAR) update_status_text(menu, view.current);
-        show_pointer(true);
-      }
-    }
+    done = list_step(view, policy);
     if (clock_on) draw_clock(menu, CLOCK_TIME);
   }
 

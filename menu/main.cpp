@@ -6,6 +6,7 @@
 // the mouse reset only once the menu is known to be shown.
 #include <cstdio>
 
+#include "menu/loop.h"
 #include "menu/menu.h"
 #include "screen/dos.h"
 #include "screen/mouse.h"

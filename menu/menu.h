@@ -74,8 +74,7 @@ struct Menu {
   char help_file[MAX_ITEMS][FILE_NAME_SIZE];  // with one leading blank
 };
 
-// The selection loop's input actions. A hot key is reported as its item index + 1
-// instead, with the program-wide flag hot_key_hit set.
+// The selection loop's input actions (the list's moves among them).
 enum MenuAction : int {
   ACT_NONE = LIST_NONE,
   ACT_UP = LIST_UP,
@@ -197,8 +196,3 @@ struct SwitchList {
 bool collect_switches(int count, const char* const* args, SwitchList& list);
 void apply_switches(Menu& menu, const SwitchList& list);
 void apply_switch(Menu& menu, const char* text);
-
-// ---- Selection loop
-
-// Shows the menu, runs the selection loop and returns the exit code (result_code).
-int run_menu(Menu& menu);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pelmora_run.h"
 #include "photo.h"
 #include "program_run.h"
 
@@ -43,36 +44,14 @@ inline std::vector<std::string> numbered(int count) {
 
 inline PickRun run_pick(const std::string& dir, const std::vector<std::string>& args,
                         const std::string& keys, testing_support::EnvList env = {}) {
-  PickRun run;
-  run.dir = dir;
-  const std::string prefix = testing_support::make_temp_dir() + "/shot";
-  testing_support::EnvList all = testing_support::headless_env(keys, prefix);
-  for (auto& e : env) all.push_back(e);
-  run.result = testing_support::run_program(testing_support::bin_path("dirpick"), args, all, "",
-                                            dir, 10000);
-  for (int i = 1;; ++i) {
-    Photo p;
-    if (!p.load(prefix + "-" + std::to_string(i) + ".scr")) break;
-    run.shots.push_back(p);
-  }
-  run.end.load(prefix + "-end.scr");
-  return run;
+  const testing_support::TempDir shots;
+  testing_support::Outcome out =
+      testing_support::run_headless("dirpick", dir, args, keys, env, shots.path() + "/shot");
+  return PickRun{std::move(out.result), std::move(out.shots), out.end, dir};
 }
 
-// Every cell of a stretch has this attribute.
-inline ::testing::AssertionResult attrs_are(const Photo& p, int col, int line, int length,
-                                            int attr) {
-  for (int i = 0; i < length; ++i)
-    if (p.attr(col + i, line) != attr)
-      return ::testing::AssertionFailure()
-             << "cell " << col + i << "," << line << " has attribute " << int(p.attr(col + i, line))
-             << ", not " << attr << "\n" << p.dump();
-  return ::testing::AssertionSuccess();
-}
-
-inline std::string cells(int ch, int n) {
-  return std::string(static_cast<std::size_t>(n), static_cast<char>(ch));
-}
+using testing_support::attrs_are;
+using testing_support::cells;
 
 // A row's 34 cells as the window shows a name.
 inline std::string row(const std::string& name) {

@@ -11,6 +11,7 @@
 
 #include "menu/help.h"
 #include "platform/machine.h"
+#include "program_run.h"
 #include "screen/screen.h"
 
 namespace {
@@ -24,15 +25,20 @@ std::string text_at(int col, int line, int length) {
   return text;
 }
 
-void blank_screen() {
-  mono_display = false;
-  colors = ColorScheme{};
-  set_program(Program::pelmora);
-  set_video_mode(3);  // blanks in 0x07, the whole screen as window
-}
+// Each test starts on a blank colour screen in the default scheme.
+class BlankScreen : public testing::Test {
+ protected:
+  void SetUp() override {
+    mono_display = false;
+    colors = ColorScheme{};
+    set_program(Program::pelmora);
+    set_video_mode(3);  // blanks in 0x07, the whole screen as window
+  }
+};
+using GettingHelpBox = BlankScreen;
+using HelpFileMessage = BlankScreen;
 
-TEST(GettingHelpBox, GeometryTextAndColours) {
-  blank_screen();
+TEST_F(GettingHelpBox, GeometryTextAndColours) {
   Menu menu;
   init_menu(menu);
   // A program that is not there: the box is all that happens.
@@ -57,10 +63,9 @@ TEST(GettingHelpBox, GeometryTextAndColours) {
   EXPECT_EQ(text_at(20, 15, 31), "  \xBA Getting help...         \xBA  ");
 }
 
-TEST(HelpFileMessage, WrittenAtTheCursorInTheConsoleColours) {
+TEST_F(HelpFileMessage, WrittenAtTheCursorInTheConsoleColours) {
   // The message needs a display; the headless one draws into the model.
   ::setenv("PELMORA_DISPLAY", "headless", 1);
-  blank_screen();
   goto_xy(5, 3);
   Menu help;
   init_menu(help);
@@ -76,21 +81,18 @@ TEST(HelpFileMessage, WrittenAtTheCursorInTheConsoleColours) {
 
 // A pipe or a device named as a help file would hang the menu on F1 (a pipe waits for a
 // writer, /dev/zero never ends a line): only an ordinary file is a help file.
-TEST(HelpFileMessage, APipeOrADeviceIsNoHelpFile) {
+TEST_F(HelpFileMessage, APipeOrADeviceIsNoHelpFile) {
   ::setenv("PELMORA_DISPLAY", "headless", 1);
-  char dir[] = "/tmp/pelmora-help-XXXXXX";
-  ASSERT_NE(::mkdtemp(dir), nullptr);
-  const std::string fifo = std::string(dir) + "/hf";
+  const testing_support::TempDir dir;
+  const std::string fifo = dir.path() + "/hf";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& name : {fifo, std::string("/dev/zero")}) {
-    blank_screen();
+    SetUp();
     Menu help;
     init_menu(help);
     EXPECT_EQ(load_help_file((" " + name).c_str(), help), HELP_CANNOT_OPEN) << name;
     EXPECT_EQ(text_at(1, 2, 36), "Pelmora error: Cannot open help file") << name;
   }
-  ::unlink(fifo.c_str());
-  ::rmdir(dir);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "menu/help.h"
+#include "program_run.h"
 
 namespace {
 
@@ -20,15 +21,11 @@ struct Loaded {
 // Writes content to a fresh file and loads it by its name as the menu stores it (with a
 // leading blank).
 Loaded load(const std::string& content) {
-  char path[] = "/tmp/pelmora-help-XXXXXX";
-  const int fd = ::mkstemp(path);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-  ::close(fd);
+  const testing_support::TempDir dir;
+  const std::string path = dir.file("test.hlp", content);
   Loaded loaded{};
   init_menu(loaded.help);
-  loaded.status = load_help_file((std::string(" ") + path).c_str(), loaded.help);
-  ::unlink(path);
+  loaded.status = load_help_file((" " + path).c_str(), loaded.help);
   return loaded;
 }
 

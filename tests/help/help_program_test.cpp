@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "help_run.h"
+#include "pelmora_run.h"
 
 namespace help_test {
+
+using namespace testing_support;
 namespace {
 
 constexpr uint8_t WINDOW = 0x70;  // black on light grey

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "help_run.h"
+#include "pelmora_run.h"
 
 namespace help_test {
+
+using namespace testing_support;
 namespace {
 
 // A screen whose every cell differs from its neighbours, in the screen-file layout.

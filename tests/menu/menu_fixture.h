@@ -2,13 +2,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "menu/menu.h"
+#include "program_run.h"
 
 struct ReadResult {
   int status;
@@ -18,17 +17,12 @@ struct ReadResult {
 // Writes content to a fresh file and reads it as "@file" into menu (after init_menu and
 // whatever the caller did to menu before).
 inline ReadResult read_menu_text(const std::string& content, Menu& menu) {
-  char path[] = "/tmp/pelmora-menu-XXXXXX";
-  const int fd = ::mkstemp(path);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-  ::close(fd);
+  const testing_support::TempDir dir;
+  const std::string path = dir.file("test.mnu", content);
   testing::internal::CaptureStdout();
-  const int status = read_menu_file((std::string("@") + path).c_str(), menu);
+  const int status = read_menu_file(("@" + path).c_str(), menu);
   std::fflush(stdout);
-  ReadResult result{status, testing::internal::GetCapturedStdout()};
-  ::unlink(path);
-  return result;
+  return ReadResult{status, testing::internal::GetCapturedStdout()};
 }
 
 // prefix followed by n copies of c.

@@ -42,13 +42,11 @@ RunResult pelmora(const std::vector<std::string>& args, const EnvList& env = NO_
 
 class PelmoraProgram : public testing::Test {
  protected:
-  void SetUp() override { dir = make_temp_dir(); }
   std::string menu_file(const std::string& name, const std::string& content) {
-    const std::string path = dir + "/" + name;
-    write_file(path, content);
-    return path;
+    return folder.file(name, content);
   }
-  std::string dir;
+  TempDir folder;
+  const std::string dir = folder.path();
 };
 
 TEST(PelmoraUsage, TooFewArgumentsGiveTheUsageWithoutADisplay) {

@@ -328,22 +328,15 @@ TEST_F(MenuFile, RowsScreenFileAndSwitchesGivenBeforehand) {
 }
 
 TEST(MenuFilePath, FoundAlongPath) {
-  char dir[] = "/tmp/pelmora-path-XXXXXX";
-  ASSERT_NE(::mkdtemp(dir), nullptr);
-  const std::string name = std::string("pelmora-path-test-") + std::to_string(::getpid()) + ".mnu";
-  const std::string path = std::string(dir) + "/" + name;
-  FILE* f = std::fopen(path.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs("3\n4\nOn the path\nItem\n", f);
-  std::fclose(f);
+  const testing_support::TempDir dir;
+  const std::string name = "pelmora-path-test.mnu";
+  dir.file(name, "3\n4\nOn the path\nItem\n");
   const std::string old_path = ::getenv("PATH") ? ::getenv("PATH") : "";
-  ::setenv("PATH", (std::string("/nonexistent:") + dir).c_str(), 1);
+  ::setenv("PATH", ("/nonexistent:" + dir.path()).c_str(), 1);
   Menu menu;
   init_menu(menu);
   const int status = read_menu_file(("@" + name).c_str(), menu);
   ::setenv("PATH", old_path.c_str(), 1);
-  ::unlink(path.c_str());
-  ::rmdir(dir);
   ASSERT_EQ(status, READ_OK);
   EXPECT_STREQ(menu.title, "On the path");
 }

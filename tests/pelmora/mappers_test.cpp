@@ -1,11 +1,10 @@
 // Keys and clicks turned into the selection loop's actions.
 #include <gtest/gtest.h>
 
-#include "menu/loop.h"
+#include "menu/input.h"
+#include "screen/keys.h"
 
 namespace {
-
-uint16_t key_word(uint8_t ch, uint8_t scan) { return static_cast<uint16_t>(ch << 8 | scan); }
 
 Menu three_items() {
   Menu menu;
@@ -25,30 +24,30 @@ TEST(KeyMapper, KeysGiveTheirActions) {
     bool alt;
     int action;
   } cases[] = {
-      {"Enter", key_word(13, 0x1C), false, ACT_CHOOSE},
-      {"Esc", key_word(27, 0x01), false, ACT_CANCEL},
-      {"F1", key_word(0, 0x3B), false, ACT_HELP},
-      {"F10", key_word(0, 0x44), false, ACT_CHOOSE},
-      {"Home", key_word(0, 0x47), false, ACT_HOME},
-      {"Up", key_word(0, 0x48), false, ACT_UP},
-      {"PgUp", key_word(0, 0x49), false, ACT_PAGE_UP},
-      {"End", key_word(0, 0x4F), false, ACT_END},
-      {"Down", key_word(0, 0x50), false, ACT_DOWN},
-      {"PgDn", key_word(0, 0x51), false, ACT_PAGE_DOWN},
-      {"Left", key_word(0, 0x4B), false, ACT_BELL},
-      {"Right", key_word(0, 0x4D), false, ACT_BELL},
-      {"Ins", key_word(0, 0x52), false, ACT_BELL},
-      {"Alt-A", key_word(0, 0x1E), true, ACT_ABOUT},
-      {"Alt-H", key_word(0, 0x23), true, ACT_HELP},
-      {"Alt-X", key_word(0, 0x2D), true, ACT_ALT_X},
-      {"Alt-C", key_word(0, 0x2E), true, ACT_CLOCK},
-      {"Alt-Q", key_word(0, 0x10), true, ACT_BELL},
-      {"z, no such hot key", key_word('z', 0x2C), false, ACT_BELL},
+      {"Enter", KEY_ENTER, false, ACT_CHOOSE},
+      {"Esc", KEY_ESC, false, ACT_CANCEL},
+      {"F1", KEY_F1, false, ACT_HELP},
+      {"F10", KEY_F10, false, ACT_CHOOSE},
+      {"Home", KEY_HOME, false, ACT_HOME},
+      {"Up", KEY_UP, false, ACT_UP},
+      {"PgUp", KEY_PGUP, false, ACT_PAGE_UP},
+      {"End", KEY_END, false, ACT_END},
+      {"Down", KEY_DOWN, false, ACT_DOWN},
+      {"PgDn", KEY_PGDN, false, ACT_PAGE_DOWN},
+      {"Left", KEY_LEFT, false, ACT_BELL},
+      {"Right", KEY_RIGHT, false, ACT_BELL},
+      {"Ins", KEY_INS, false, ACT_BELL},
+      {"Alt-A", ALT_A, true, ACT_ABOUT},
+      {"Alt-H", ALT_H, true, ACT_HELP},
+      {"Alt-X", ALT_X, true, ACT_ALT_X},
+      {"Alt-C", ALT_C, true, ACT_CLOCK},
+      {"Alt-Q", ALT_Q, true, ACT_BELL},
+      {"z, no such hot key", key_word(key_scan(ALT_Z), 'z'), false, ACT_BELL},
   };
   for (const Case& c : cases) {
-    bool hot = true;
-    EXPECT_EQ(map_key(menu, c.key, c.alt, hot), c.action) << c.what;
-    EXPECT_FALSE(hot) << c.what;
+    const ListInput input = map_key(menu, c.key, c.alt);
+    EXPECT_EQ(input.action, c.action) << c.what;
+    EXPECT_EQ(input.item, -1) << c.what;
   }
 }
 
@@ -59,15 +58,16 @@ TEST(KeyMapper, HotKeysMatchWithoutRegardToCase) {
     int item_plus_one;
   } cases[] = {{'a', 1}, {'A', 1}, {'B', 2}, {'b', 2}, {' ', 3}};
   for (const Case& c : cases) {
-    bool hot = false;
-    EXPECT_EQ(map_key(menu, key_word(c.ch, 0), false, hot), c.item_plus_one) << c.ch;
-    EXPECT_TRUE(hot) << c.ch;
+    const ListInput input = map_key(menu, key_word(0, c.ch), false);
+    EXPECT_EQ(input.action, ACT_CHOOSE) << c.ch;
+    EXPECT_EQ(input.item, c.item_plus_one - 1) << c.ch;
   }
   // Hot keys of slots past the item count are not looked at.
   Menu two = three_items();
   two.item_count = 2;
-  bool hot = false;
-  EXPECT_EQ(map_key(two, key_word(' ', 0x39), false, hot), ACT_BELL);
+  const ListInput blank = map_key(two, KEY_SPACE, false);
+  EXPECT_EQ(blank.action, ACT_BELL);
+  EXPECT_EQ(blank.item, -1);
 }
 
 // A menu at column 10, line 5, text width 20, four rows of ten items: frame columns 12

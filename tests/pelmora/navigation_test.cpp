@@ -1,7 +1,8 @@
 // Moving the selection over the list, and where the scroll thumb and the title stand.
 #include <gtest/gtest.h>
 
-#include "menu/loop.h"
+#include "menu/menu.h"
+#include "screen/list.h"
 #include "menu/window.h"
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "menu_run.h"
+#include "pelmora_run.h"
 
 namespace {
 
-using namespace menu_run;
+using namespace testing_support;
 
-int bells(const MenuRun& run) {
+int bells(const Outcome& run) {
   return static_cast<int>(std::count(run.result.out.begin(), run.result.out.end(), '\a'));
 }
 
@@ -45,7 +45,7 @@ TEST(MenuKeys, ExitCodesAndBells) {
       {"F1 Esc Down Enter", 7, 0},  // help comes back to the same menu
   };
   for (const Case& c : cases) {
-    const MenuRun run = run_menu_file(four_items(), c.keys);
+    const Outcome run = run_menu_file(four_items(), c.keys);
     EXPECT_EQ(run.result.exit_code, c.code) << c.keys << "\n" << run.result.err;
     EXPECT_EQ(bells(run), c.bells) << c.keys;
   }
@@ -69,10 +69,10 @@ TEST(MenuSwitches, StartItemBeepAndNoWait) {
       {{"/LastItem", "/NoWait"}, "", 4},
   };
   for (const Case& c : cases) {
-    const MenuRun run = run_menu_file(four_items(), c.keys, c.switches);
+    const Outcome run = run_menu_file(four_items(), c.keys, c.switches);
     EXPECT_EQ(run.result.exit_code, c.code) << c.switches[0] << "\n" << run.result.err;
   }
-  const MenuRun beep = run_menu_file(four_items(), "Esc", {"/Beep"});
+  const Outcome beep = run_menu_file(four_items(), "Esc", {"/Beep"});
   EXPECT_EQ(bells(beep), 1);
 }
 
@@ -94,13 +94,13 @@ TEST(MenuMouse, ClicksChooseMoveAndLeave) {
       {"press:20,10 release Enter", 3}, // moved by press and release on another row
   };
   for (const Case& c : cases) {
-    const MenuRun run = run_menu(kThree, c.keys);
+    const Outcome run = run_menu(kThree, c.keys);
     EXPECT_EQ(run.result.exit_code, c.code) << c.keys << "\n" << run.result.err;
   }
 }
 
 TEST(MenuMouse, BackdropSymbolOpensTheAboutBox) {
-  const MenuRun run = run_menu(kThree, "click:2,1 shot Esc shot Esc");
+  const Outcome run = run_menu(kThree, "click:2,1 shot Esc shot Esc");
   EXPECT_EQ(run.result.exit_code, 0);
   ASSERT_EQ(run.shots.size(), 2u);
   EXPECT_EQ(run.shots[0].text(10, 7, 9), "\265 About \306");
@@ -115,7 +115,7 @@ TEST(MenuMouse, HeldScrollArrowsRepeatAndTrackPages) {
   // Held over three passes: three moves down.
   EXPECT_EQ(run_menu_file(kTen, "press:32,11 tick:0 tick:0 release Enter").result.exit_code, 4);
   // At the end the held arrow rings the bell and stays.
-  const MenuRun end = run_menu_file(kTen, "End press:32,11 tick:0 release Enter");
+  const Outcome end = run_menu_file(kTen, "End press:32,11 tick:0 release Enter");
   EXPECT_EQ(end.result.exit_code, 10);
   EXPECT_GE(bells(end), 1);
   EXPECT_EQ(run_menu_file(kTen, "End press:32,7 release Enter").result.exit_code, 9);
@@ -127,27 +127,27 @@ TEST(MenuMouse, HeldScrollArrowsRepeatAndTrackPages) {
 TEST(MenuEnd, KeepLeavesTheMenuWithoutItsCloseBox) {
   std::vector<std::string> args = kThree;
   args.push_back("/Keep");
-  const MenuRun chosen = run_menu(args, "Down Enter");
+  const Outcome chosen = run_menu(args, "Down Enter");
   EXPECT_EQ(chosen.result.exit_code, 2);
   EXPECT_EQ(chosen.end.text(12, 6, 5), "\311\315\315\315\315");
   EXPECT_EQ(chosen.end.attr(16, 9), 0x31);  // the bar stays on the choice
-  const MenuRun left = run_menu(args, "Down Esc");
+  const Outcome left = run_menu(args, "Down Esc");
   EXPECT_EQ(left.result.exit_code, 0);
   EXPECT_EQ(left.end.ch(12, 6), 0xC9);
   EXPECT_EQ(left.end.attr(16, 9), 0x70);  // Esc took the bar away
 }
 
 TEST(MenuEnd, NoRedrawDrawsOverTheScreenAsItIs) {
-  const std::string dir = testing_support::make_temp_dir();
+  const TempDir dir;
   std::string screen(4096, '\0');
   for (int i = 0; i < 4000; i += 2) {
     screen[static_cast<std::size_t>(i)] = 'x';
     screen[static_cast<std::size_t>(i + 1)] = 0x1E;
   }
-  testing_support::write_file(dir + "/screen.scr", screen);
+  const std::string screen_file = dir.file("screen.scr", screen);
   std::vector<std::string> args = kThree;
   args.push_back("/NoRedraw");
-  const MenuRun run = run_menu(args, "shot Esc", {{"PELMORA_SCREEN_IN", dir + "/screen.scr"}});
+  const Outcome run = run_menu(args, "shot Esc", {{"PELMORA_SCREEN_IN", screen_file}});
   ASSERT_EQ(run.shots.size(), 1u);
   const Photo& p = run.shots[0];
   EXPECT_EQ(p.ch(12, 6), 'x');            // no frame
@@ -162,7 +162,7 @@ TEST(MenuEnd, NoRedrawDrawsOverTheScreenAsItIs) {
 TEST(MenuFit, WindowsTheScreenCannotHoldAreMovedOntoIt) {
   // Too far right and down: moved left and up until its cleared area ends on column 80
   // and line 25.
-  const MenuRun moved = run_menu({"70", "22", "T", "a", "b", "c", "/Keep"}, "Esc");
+  const Outcome moved = run_menu({"70", "22", "T", "a", "b", "c", "/Keep"}, "Esc");
   EXPECT_EQ(moved.result.exit_code, 0) << moved.result.err;
   EXPECT_EQ(moved.end.ch(59, 19), 0xC9);
   EXPECT_EQ(moved.end.ch(78, 24), 0xBC);
@@ -170,7 +170,7 @@ TEST(MenuFit, WindowsTheScreenCannotHoldAreMovedOntoIt) {
   std::vector<std::string> args{"1", "1", "T"};
   for (int i = 1; i <= 30; ++i) args.push_back("item " + std::to_string(i));
   args.push_back("/Keep");
-  const MenuRun tall = run_menu(args, "End Enter");
+  const Outcome tall = run_menu(args, "End Enter");
   EXPECT_EQ(tall.result.exit_code, 30) << tall.result.err;
   EXPECT_EQ(tall.end.ch(3, 24), 0xC8);
   EXPECT_EQ(tall.end.text(4, 23, 8), " item 30");
@@ -178,7 +178,7 @@ TEST(MenuFit, WindowsTheScreenCannotHoldAreMovedOntoIt) {
 }
 
 TEST(MenuFit, MenuWithoutItems) {
-  const MenuRun down = run_menu_file("10\n5\nNothing here\n", "Down Enter");
+  const Outcome down = run_menu_file("10\n5\nNothing here\n", "Down Enter");
   EXPECT_EQ(down.result.exit_code, 1) << down.result.err;  // slot 0's default code
   EXPECT_EQ(bells(down), 1);
   EXPECT_EQ(run_menu_file("10\n5\nNothing here\n", "click:20,8 Esc").result.exit_code, 0);

@@ -2,11 +2,11 @@
 // layout fixes a character or a colour.
 #include <gtest/gtest.h>
 
-#include "menu_run.h"
+#include "pelmora_run.h"
 
 namespace {
 
-using namespace menu_run;
+using namespace testing_support;
 
 // Attributes of the default colour scheme.
 constexpr int WINDOW = 0x70, BAR = 0x31, HOT = 0x74, HOT_ON_BAR = 0x34, SHADOW = 0x08,
@@ -18,7 +18,7 @@ constexpr int WINDOW = 0x70, BAR = 0x31, HOT = 0x74, HOT_ON_BAR = 0x34, SHADOW =
 const std::vector<std::string> kThree{"10", "5", "Choose one", "~Alpha item", "B~eta", "Gamma"};
 
 TEST(MenuLayout, FrameTitleCloseBoxItemsHotKeysBarAndShadow) {
-  const MenuRun run = run_menu(kThree, "shot Down shot Enter");
+  const Outcome run = run_menu(kThree, "shot Down shot Enter");
   ASSERT_EQ(run.result.exit_code, 2) << run.result.err;
   ASSERT_EQ(run.shots.size(), 2u);
   const Photo& p = run.shots[0];
@@ -72,7 +72,7 @@ TEST(MenuLayout, FrameTitleCloseBoxItemsHotKeysBarAndShadow) {
 const char kTen[] = "#Window 4\n10\n5\nPick\nOne\nTwo\nThree\nFour\nFive\nSix\nSeven\nEight\nNine\nTen\n";
 
 TEST(MenuLayout, ScrollBarAndThumbFollowTheCurrentItem) {
-  const MenuRun run = run_menu_file(kTen, "shot End shot Up Up shot Esc");
+  const Outcome run = run_menu_file(kTen, "shot End shot Up Up shot Esc");
   ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
   ASSERT_EQ(run.shots.size(), 3u);
   const Photo& p = run.shots[0];
@@ -101,13 +101,13 @@ TEST(MenuLayout, ScrollBarAndThumbFollowTheCurrentItem) {
 }
 
 TEST(MenuLayout, AsManyItemsAsRowsHasNoScrollBar) {
-  const MenuRun run = run_menu_file("#Window 3\n10\n5\nPick\nOne\nTwo\nThree\n", "shot Esc");
+  const Outcome run = run_menu_file("#Window 3\n10\n5\nPick\nOne\nTwo\nThree\n", "shot Esc");
   ASSERT_EQ(run.shots.size(), 1u);
   for (int line = 7; line <= 10; ++line) EXPECT_EQ(run.shots[0].ch(32, line), 0xBA) << line;
 }
 
 TEST(MenuLayout, NoBarMarksThePointerOnly) {
-  const MenuRun run = run_menu(
+  const Outcome run = run_menu(
       {"10", "5", "Choose one", "~Alpha item", "B~eta", "Gamma", "/NoBar"}, "shot Down shot Enter");
   ASSERT_EQ(run.result.exit_code, 2);
   const Photo& p = run.shots[0];
@@ -123,7 +123,7 @@ TEST(MenuLayout, NoBarMarksThePointerOnly) {
 }
 
 TEST(MenuLayout, MessageShowsNoBarYetMovesAndChooses) {
-  const MenuRun run = run_menu(
+  const Outcome run = run_menu(
       {"10", "5", "Choose one", "~Alpha item", "B~eta", "Gamma", "/Message"}, "shot Down Down shot Enter");
   EXPECT_EQ(run.result.exit_code, 3);
   for (const Photo& p : run.shots) {
@@ -133,7 +133,7 @@ TEST(MenuLayout, MessageShowsNoBarYetMovesAndChooses) {
 }
 
 TEST(KeyBar, FieldsAndStatusTexts) {
-  const MenuRun run = run_menu_file(
+  const Outcome run = run_menu_file(
       "#StatusBar\n10\n5\nPick\nOne|The first one\nTwo\n", "shot Down shot Esc");
   ASSERT_EQ(run.shots.size(), 2u);
   const Photo& p = run.shots[0];
@@ -154,7 +154,7 @@ TEST(KeyBar, FieldsAndStatusTexts) {
 // starts at column 13.
 std::string clock_line(const std::string& title, const std::string& keys, const char* time,
                        std::vector<Photo>* shots = nullptr) {
-  const MenuRun run = run_menu_file("#Clock\n10\n5\n" + title + "\nOne\n", keys, {},
+  const Outcome run = run_menu_file("#Clock\n10\n5\n" + title + "\nOne\n", keys, {},
                                 {{"PELMORA_TIME", time}});
   EXPECT_GE(run.shots.size(), 1u) << run.result.err;
   if (shots != nullptr) *shots = run.shots;
@@ -206,7 +206,7 @@ TEST(Clock, TwelveHourClockAndFourDigitYearsInAnyCentury) {
 }
 
 TEST(Backdrop, FillTopLineSymbolAndText) {
-  const MenuRun run = run_menu_file("#BackDrop \"Backup tools\"\n10\n5\nPick\nOne\n", "shot Esc");
+  const Outcome run = run_menu_file("#BackDrop \"Backup tools\"\n10\n5\nPick\nOne\n", "shot Esc");
   ASSERT_EQ(run.shots.size(), 1u);
   const Photo& p = run.shots[0];
   EXPECT_EQ(p.text(1, 1, 20), " \360 Backup tools" + cells(' ', 5));
@@ -217,7 +217,7 @@ TEST(Backdrop, FillTopLineSymbolAndText) {
   EXPECT_EQ(p.ch(12, 6), 0xC9);  // the menu over it
   EXPECT_EQ(run.end.text(1, 2, 80), cells(' ', 80));
 
-  const MenuRun kept = run_menu_file("#BackDrop \"Backup tools\"\n10\n5\nPick\nOne\n", "shot Esc",
+  const Outcome kept = run_menu_file("#BackDrop \"Backup tools\"\n10\n5\nPick\nOne\n", "shot Esc",
                                  {"/NoRedraw"});
   EXPECT_EQ(kept.shots[0].text(1, 1, 20), cells(' ', 20));
 }
@@ -226,7 +226,7 @@ TEST(Monochrome, SchemeColoursAndTheBackdropsFixedWhiteOnBlue) {
   // On a monochrome display every attribute built through the scheme is black on grey or
   // grey on black; the cleared top line takes top_bg and top_fg as they stand, while the
   // backdrop's symbol and text keep their fixed blue background and lose the white.
-  const MenuRun run = run_menu_file(
+  const Outcome run = run_menu_file(
       "#BackDrop \"Backup tools\"\n#StatusBar\n10\n5\nPick\n~One|first\nT~wo\n", "shot Esc", {},
       {{"NO_COLOR", "1"}});
   ASSERT_EQ(run.shots.size(), 1u) << run.result.err;
@@ -248,7 +248,7 @@ TEST(Monochrome, SchemeColoursAndTheBackdropsFixedWhiteOnBlue) {
 }
 
 TEST(AboutBox, OpensOverTheMenuAndClosesOnAKey) {
-  const MenuRun run = run_menu(kThree, "Down Alt-A shot Esc shot Enter");
+  const Outcome run = run_menu(kThree, "Down Alt-A shot Esc shot Enter");
   ASSERT_EQ(run.result.exit_code, 2) << "the key that closes the box is used up";
   ASSERT_EQ(run.shots.size(), 2u);
   const Photo& p = run.shots[0];

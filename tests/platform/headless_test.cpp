@@ -61,7 +61,8 @@ TEST(HasMouse, AnswersThroughItsExitCode) {
 }
 
 TEST(Headless, PhotographsAndStartScreen) {
-  const std::string dir = make_temp_dir();
+  const TempDir folder;
+  const std::string& dir = folder.path();
   // A start screen with a mark in the corner and one at line 25.
   std::string image(4096, '\0');
   for (int i = 0; i < 2000; ++i) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <poll.h>
@@ -26,11 +27,36 @@ EnvList headless_env(const std::string& keys, const std::string& shot_prefix) {
   return env;
 }
 
-std::string make_temp_dir() {
-  std::string base = std::string(PELMORA_TEST_TMP) + "/run-XXXXXX";
+TempDir::TempDir() : path_(std::string(PELMORA_TEST_TMP) + "/run-XXXXXX") {
   ::mkdir(PELMORA_TEST_TMP, 0755);
-  if (::mkdtemp(base.data()) == nullptr) std::abort();
-  return base;
+  if (::mkdtemp(path_.data()) == nullptr) std::abort();
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+TempDir& TempDir::operator=(TempDir&& other) noexcept {
+  if (this != &other) {
+    TempDir gone(std::move(*this));
+    path_ = std::move(other.path_);
+    other.path_.clear();
+  }
+  return *this;
+}
+
+std::string make_temp_dir() {
+  // Kept until the program ends, then removed with the folders' contents.
+  static std::vector<TempDir> kept;
+  kept.emplace_back();
+  return kept.back().path();
+}
+
+std::string TempDir::file(const std::string& name, const std::string& content) const {
+  const std::string path = path_ + "/" + name;
+  write_file(path, content);
+  return path;
 }
 
 void write_file(const std::string& path, const std::string& content) {
@@ -46,23 +72,36 @@ std::string read_file(const std::string& path) {
 RunResult run_program(const std::string& path, const std::vector<std::string>& args,
                       const EnvList& env, const std::string& input, const std::string& cwd,
                       int timeout_ms) {
+  RunOptions options;
+  options.env = env;
+  options.input = input;
+  options.cwd = cwd;
+  options.timeout_ms = timeout_ms;
+  return run_program_with(path, args, options);
+}
+
+RunResult run_program_with(const std::string& path, const std::vector<std::string>& args,
+                           const RunOptions& options) {
+  const std::string& input = options.input;
   RunResult result;
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return result;
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(in_pipe[0], 0);
-    ::dup2(out_pipe[1], 1);
+    if (options.input_file.empty()) ::dup2(in_pipe[0], 0);
+    else ::dup2(::open(options.input_file.c_str(), O_RDONLY), 0);
+    if (options.output_file.empty()) ::dup2(out_pipe[1], 1);
+    else ::dup2(::open(options.output_file.c_str(), O_WRONLY), 1);
     ::dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
       ::close(fd);
     // A program test never touches the developer's terminal.
     ::setsid();
-    for (const auto& [name, value] : env) {
+    for (const auto& [name, value] : options.env) {
       if (value.empty()) ::unsetenv(name.c_str());
       else ::setenv(name.c_str(), value.c_str(), 1);
     }
-    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -79,7 +118,8 @@ RunResult run_program(const std::string& path, const std::vector<std::string>& a
     ::close(in_pipe[1]);
     in_pipe[1] = -1;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeout_ms);
   bool out_open = true, err_open = true;
   char buf[65536];
   while (out_open || err_open) {

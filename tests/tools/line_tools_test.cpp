@@ -2,47 +2,21 @@
 // standard error, and the exit code.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace {
+
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
 
 struct Result {
   std::string out;
   std::string err;
   int code = -1;
-};
-
-std::string read_fd(int fd) {
-  std::string s;
-  char buf[65536];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<size_t>(n));
-  return s;
-}
-
-// A scratch folder for the input files of one test program run.
-class Scratch {
- public:
-  Scratch() {
-    char tmpl[] = "/tmp/linetools.XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  ~Scratch() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string file(const std::string& name, const std::string& content) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
 };
 
 // "t3" and the like. Built by appending: g++ 12 warns falsely about "t" + std::to_string.
@@ -53,39 +27,15 @@ std::string numbered(char prefix, int i) {
 }
 
 // Runs a tool with arguments, standard input from `in_path` (or /dev/null) and standard
-// output to a pipe, or to `out_path` when given.
+// output collected, or written to `out_path` when given.
 Result run(const std::string& tool, const std::vector<std::string>& args, const std::string& in_path = "/dev/null",
            const std::string& out_path = "") {
-  const std::string exe = std::string(TOOLS_BIN_DIR) + "/" + tool;
-  int out_pipe[2], err_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int in = ::open(in_path.c_str(), O_RDONLY);
-    ::dup2(in, 0);
-    if (out_path.empty()) ::dup2(out_pipe[1], 1);
-    else ::dup2(::open(out_path.c_str(), O_WRONLY), 1);
-    ::dup2(err_pipe[1], 2);
-    ::close(out_pipe[0]);
-    ::close(err_pipe[0]);
-    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::alarm(20);  // never hang a test
-    ::execv(exe.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-  Result r;
-  r.out = read_fd(out_pipe[0]);  // the outputs are small: a pipe's buffer holds stderr
-  r.err = read_fd(err_pipe[0]);
-  ::close(out_pipe[0]);
-  ::close(err_pipe[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
+  RunOptions options;
+  options.input_file = in_path;
+  options.output_file = out_path;
+  options.timeout_ms = 20000;  // never hang a test
+  const RunResult r = run_program_with(std::string(TOOLS_BIN_DIR) + "/" + tool, args, options);
+  return Result{r.out, r.err, r.signal != 0 ? 128 + r.signal : r.exit_code};
 }
 
 const std::string TAKEROW_USAGE =
@@ -153,7 +103,7 @@ TEST(TakeRow, WritesTheNthPiece) {
       {std::string("ab\0cd\nef\n", 9), {"1", "F", "N"}, "ab\n"},
       {std::string("ab\0cd\nef\n", 9), {"2", "F"}, "ef"},
   };
-  Scratch dir;
+  TempDir dir;
   int i = 0;
   for (const TakeCase& c : cases) {
     const std::string path = dir.file(numbered('t', i++), c.content);
@@ -167,7 +117,7 @@ TEST(TakeRow, WritesTheNthPiece) {
 }
 
 TEST(TakeRow, UsageText) {
-  Scratch dir;
+  TempDir dir;
   const std::string f = dir.file("f", "one\n");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"5"}, {"?", f}, {"?1", f, "N"}}) {
@@ -218,7 +168,7 @@ TEST(RowCount, ExitCodeTellsWhetherTheCountPassesN) {
       // 70,001 reads: a 16-bit count would wrap to 4,465 and answer 0
       {lines(70000), "32767", 1},
   };
-  Scratch dir;
+  TempDir dir;
   int i = 0;
   for (const CountCase& c : cases) {
     const std::string path = dir.file(numbered('c', i++), c.content);
@@ -230,7 +180,7 @@ TEST(RowCount, ExitCodeTellsWhetherTheCountPassesN) {
 }
 
 TEST(RowCount, UsageText) {
-  Scratch dir;
+  TempDir dir;
   const std::string f = dir.file("f", "one\n");
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {f}, {"?", "x"}, {"?x", "3"}}) {
     const Result r = run("rowcount", args);
@@ -268,7 +218,7 @@ TEST(AddText, DecoratesEveryPiece) {
       {"x\n", "", "A", "x \n"},
       {std::string("ab\0c\nd\n", 7), "REM", "A", "ab REM\nd REM\n"},
   };
-  Scratch dir;
+  TempDir dir;
   int i = 0;
   for (const AddCase& c : cases) {
     const std::string path = dir.file(numbered('a', i++), c.content);
@@ -280,12 +230,12 @@ TEST(AddText, DecoratesEveryPiece) {
 }
 
 TEST(AddText, UsageText) {
-  Scratch dir;
+  TempDir dir;
   const std::string f = dir.file("f", "one\ntwo\nthree\n");
   // A mode other than the four letters writes the usage text once, whatever the file.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"REM", f}, {"?REM", f, "I"}, {"REM", f, "x"}, {"REM", f, ""},
-        {"REM", dir.dir() + "/missing", "Q"}}) {
+        {"REM", dir.path() + "/missing", "Q"}}) {
     const Result r = run("addtext", args);
     EXPECT_EQ(r.out, ADDTEXT_USAGE);
     EXPECT_EQ(r.code, 0);
@@ -315,7 +265,7 @@ TEST(TickQuote, MarksTheSpecialCharacters) {
       {std::string(10, 'a') + std::string(1, '\0') + std::string(300, 'b') + "\n",
        std::string(10, 'a') + std::string(57, 'b') + "\n"},
   };
-  Scratch dir;
+  TempDir dir;
   int i = 0;
   for (const Case& c : cases) {
     const std::string path = dir.file(numbered('q', i++), c.in);
@@ -329,8 +279,8 @@ TEST(TickQuote, MarksTheSpecialCharacters) {
 // ---- failures ------------------------------------------------------------------------------
 
 TEST(LineTools, FileThatCannotBeOpenedEndsWithTwo) {
-  Scratch dir;
-  const std::string missing = dir.dir() + "/missing.txt";
+  TempDir dir;
+  const std::string missing = dir.path() + "/missing.txt";
   struct Case {
     std::string tool;
     std::vector<std::string> args;
@@ -341,7 +291,7 @@ TEST(LineTools, FileThatCannotBeOpenedEndsWithTwo) {
       {"takerow", {"0", missing, "N"}, "takerow: cannot open '" + missing + "': No such file or directory\n"},
       {"rowcount", {missing, "3"}, "rowcount: cannot open '" + missing + "': No such file or directory\n"},
       {"addtext", {"REM", missing, "I"}, "addtext: cannot open '" + missing + "': No such file or directory\n"},
-      {"rowcount", {dir.dir(), "3"}, "rowcount: cannot open '" + dir.dir() + "': Is a directory\n"},
+      {"rowcount", {dir.path(), "3"}, "rowcount: cannot open '" + dir.path() + "': Is a directory\n"},
   };
   for (const Case& c : cases) {
     const Result r = run(c.tool, c.args);
@@ -354,7 +304,7 @@ TEST(LineTools, FileThatCannotBeOpenedEndsWithTwo) {
 // A full disk is not success: the tools that write end with 2 and say why.
 TEST(LineTools, WriteErrorIsNotSuccess) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  Scratch dir;
+  TempDir dir;
   const std::string f = dir.file("f", "one%\ntwo\n");
   struct Case {
     std::string tool;
@@ -375,8 +325,8 @@ TEST(LineTools, WriteErrorIsNotSuccess) {
 }
 
 TEST(TickQuote, UnreadableInputIsNotSuccess) {
-  Scratch dir;
-  const Result r = run("tickquote", {}, dir.dir());  // a folder as standard input
+  TempDir dir;
+  const Result r = run("tickquote", {}, dir.path());  // a folder as standard input
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.err, "tickquote: cannot read standard input: Is a directory\n");
 }
