@@ -13,6 +13,7 @@
 #include <string>
 
 #include "menu/menu.h"
+#include "screen/dos.h"
 #include "screen/screen.h"
 
 namespace {
@@ -24,30 +25,6 @@ void report(const char* what, const char* name) {
   message += name;
   message += "\".\n\r";
   show_file_error(message.c_str());
-}
-
-bool write_all(int fd, const uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Bytes read up to size or the end of the file; -1 on a read error.
-ssize_t read_all(int fd, uint8_t* data, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, data + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return static_cast<ssize_t>(got);
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ bool write_image(const std::string& path, const Machine& m) {
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const bool ok = ::write(fd, image, sizeof image) == static_cast<ssize_t>(sizeof image);
+  const bool ok = write_all(fd, image, sizeof image);
   return ::close(fd) == 0 && ok;
 }
 
@@ -249,12 +249,7 @@ class HeadlessBackend final : public Backend {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     uint8_t image[4000];
-    ssize_t got = 0;
-    while (got < static_cast<ssize_t>(sizeof image)) {
-      const ssize_t n = ::read(fd, image + got, sizeof image - static_cast<std::size_t>(got));
-      if (n <= 0) break;
-      got += n;
-    }
+    const ssize_t got = read_all(fd, image, sizeof image);
     ::close(fd);
     for (ssize_t i = 0; i + 1 < got; i += 2) {
       m.cells[static_cast<std::size_t>(i / 2)] = Cell{image[i], image[i + 1]};

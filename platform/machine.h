@@ -2,6 +2,10 @@
 // a display backend implements. Not for screen/ or the programs.
 #pragma once
 
+#ifndef PELMORA_PLATFORM_INSIDE
+#error "platform/ lies below the screen library: include screen/ headers (platform tests link pc_platform)"
+#endif
+
 #include <array>
 #include <cstdint>
 #include <ctime>

@@ -9,12 +9,18 @@
 // Only screen/ includes this header. The programs use screen/.
 #pragma once
 
+#ifndef PELMORA_PLATFORM_INSIDE
+#error "platform/ lies below the screen library: include screen/ headers (platform tests link pc_platform)"
+#endif
+
 #include <cstddef>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
+
+#include "files.h"
 
 namespace pc {
 
@@ -170,54 +176,11 @@ char32_t cp437_to_unicode(uint8_t ch);
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t cp);
 
-// A text file read in text mode: CR LF reads as one newline, a Ctrl-Z ends the input.
-class TextFile {
- public:
-  TextFile() = default;
-  ~TextFile();
-  TextFile(const TextFile&) = delete;
-  TextFile& operator=(const TextFile&) = delete;
-  // False when it cannot be opened for reading. With regular_only, anything but an
-  // ordinary file (a pipe, a device) is refused at once instead of being waited on.
-  bool open(const char* path, bool regular_only = false);
-  bool is_open() const { return fd_ >= 0; }
-  // The standard line read: at most size - 1 characters, stopping after a newline,
-  // which it keeps; NUL-terminated. False at the end of the input (nothing read).
-  // length, when given, receives the bytes read: a line may hold zero bytes of its own.
-  bool read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
-  bool at_end() const { return eof_; }
-  void close();
-
- private:
-  int fd_ = -1;
-  bool eof_ = false;
-  bool ctrl_z_ = false;
-  char buf_[8192];
-  std::size_t pos_ = 0, len_ = 0;
-  int next_byte();
-  int peek_byte();
-};
-
 // Environment lookup; nullptr when the variable is not set.
 const char* get_env(const char* name);
 // The search along PATH (":" separated) for a file name without wildcards: the name as
 // given first when it exists, then each directory of PATH in order. False when none.
 bool search_path(const char* name, std::string& found);
-
-// Directory search: the pattern's last component may hold * and ?; "*.*" matches every
-// name. Ordinary files (and links to them) match; directories, devices, sockets, pipes
-// and hidden names do not. Names come back sorted.
-struct FindData {
-  std::string name;  // as the file system holds it
-  uint32_t size = 0;
-  // internal
-  std::size_t index = 0;
-  std::string dir;
-  void* state = nullptr;
-};
-bool find_first(const char* pattern, FindData& data);
-bool find_next(FindData& data);
-void find_close(FindData& data);
 
 // Runs a program and waits for it, without a shell: name as given, then with ".COM",
 // then ".EXE" when it has no extension, relative to the current directory, no PATH

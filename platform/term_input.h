@@ -4,6 +4,10 @@
 // own, so split sequences and the Esc timeout are tested by feeding bytes and a fake time.
 #pragma once
 
+#ifndef PELMORA_PLATFORM_INSIDE
+#error "platform/ lies below the screen library: include screen/ headers (platform tests link pc_platform)"
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>

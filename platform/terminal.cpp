@@ -180,15 +180,10 @@ bool read_last_screen(const std::string& path, LastScreen& s) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   char buf[128 + SCREEN_BYTES];
-  std::size_t got = 0;
-  for (;;) {
-    const ssize_t r = ::read(fd, buf + got, sizeof buf - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<std::size_t>(r);
-    if (got == sizeof buf) break;
-  }
+  const ssize_t read = read_all(fd, buf, sizeof buf);
   ::close(fd);
+  if (read < 0) return false;
+  const auto got = static_cast<std::size_t>(read);
   const void* nl = std::memchr(buf, '\n', got < 128 ? got : 128);
   if (nl == nullptr) return false;
   const std::size_t header = static_cast<std::size_t>(static_cast<const char*>(nl) - buf) + 1;
@@ -218,7 +213,7 @@ void write_last_screen(const std::string& path, const LastScreen& s) {
   const std::string tmp = path + "." + std::to_string(::getpid());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return;
-  const bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+  const bool ok = write_all(fd, data.data(), data.size());
   ::close(fd);
   if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) ::unlink(tmp.c_str());
 }

@@ -11,11 +11,10 @@ ColorScheme colors;
 bool mono_display = false;
 
 namespace {
-Program g_program = Program::tool;
+ScreenOptions g_options;
 }
 
-void set_program(Program program) { g_program = program; }
-Program current_program() { return g_program; }
+void use_screen_options(const ScreenOptions& options) { g_options = options; }
 
 bool detect_mono() {
   pc::TextInfo info{};
@@ -32,9 +31,7 @@ void use_mono_colors() {
   colors.shadow_bg = 0;
   colors.bar_bg = 0;
   colors.bar_fg = 7;
-  // Pelmora's hot keys stand out in white; DirPick and AskVar keep red, which the
-  // monochrome attribute rule turns into black on grey anyway.
-  colors.hot_key_fg = g_program == Program::pelmora ? 15 : 4;
+  colors.hot_key_fg = g_options.mono_hot_key_fg;
 }
 
 void capture_start_state(StartState& state) {
@@ -69,7 +66,7 @@ void restore_start_state(const StartState& state) {
 void cursor_normal() {
   uint16_t shape = 0x0607;
   if (mono_display) {
-    if (g_program == Program::askvar || video_mode() == pc::MODE_MONO) shape = 0x0B0C;
+    if (g_options.mono_underline_cursor || video_mode() == pc::MODE_MONO) shape = 0x0B0C;
   }
   pc::bios_set_cursor_shape(shape);
 }

@@ -7,11 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 
-// Which program this copy of the library serves: a few members behave per program
-// (the monochrome hot-key colour, AskVar's monochrome normal cursor).
-enum class Program { pelmora, dirpick, askvar, tool };
-void set_program(Program program);
-Program current_program();
+// What differs between the programs that share the library, given once at start
+// (before use_mono_colors and the first cursor_normal). The defaults are DirPick's.
+struct ScreenOptions {
+  // The hot keys' colour on a monochrome display. Red (4) shows black on grey there under
+  // the monochrome attribute rule; Pelmora's menu lets them stand out in white (15).
+  uint8_t mono_hot_key_fg = 4;
+  // The normal cursor on every monochrome display is the monochrome adapter's underline
+  // (AskVar's line editor); otherwise only in the monochrome video mode.
+  bool mono_underline_cursor = false;
+};
+void use_screen_options(const ScreenOptions& options);
 
 struct ColorScheme {
   uint8_t top_bg = 1;

@@ -27,7 +27,6 @@ std::string text_at(int col, int line, int length) {
 void blank_screen() {
   mono_display = false;
   colors = ColorScheme{};
-  set_program(Program::pelmora);
   set_video_mode(3);  // blanks in 0x07, the whole screen as window
 }
 

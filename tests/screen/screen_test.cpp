@@ -21,7 +21,7 @@ class ScreenTest : public ::testing::Test {
   void SetUp() override {
     mono_display = false;
     colors = ColorScheme{};
-    set_program(Program::pelmora);
+    use_screen_options(ScreenOptions{});
     set_video_mode(3);  // whole screen, blanks in 0x07
     pc::machine().mouse = pc::MouseState{};
   }
@@ -44,13 +44,14 @@ TEST_F(ScreenTest, AttributesOnColourAndMonochromeDisplays) {
 }
 
 TEST_F(ScreenTest, MonoColoursDependOnTheProgram) {
+  use_screen_options({.mono_hot_key_fg = 15});  // Pelmora's
   use_mono_colors();
   EXPECT_EQ(colors.hot_key_fg, 15);
   EXPECT_EQ(colors.bar_bg, 0);
   EXPECT_EQ(colors.bar_fg, 7);
   EXPECT_EQ(colors.shadow_fg, 8);  // unchanged
   colors = ColorScheme{};
-  set_program(Program::dirpick);
+  use_screen_options(ScreenOptions{});  // DirPick's
   use_mono_colors();
   EXPECT_EQ(colors.hot_key_fg, 4);
 }
@@ -67,7 +68,7 @@ TEST_F(ScreenTest, CursorShapes) {
   set_video_mode(2);
   cursor_normal();
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0607);
-  set_program(Program::askvar);
+  use_screen_options({.mono_underline_cursor = true});  // AskVar's
   cursor_normal();
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0B0C);
   cursor_insert();
