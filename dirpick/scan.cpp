@@ -60,12 +60,12 @@ int scan_directory(const char* target_path, PickList& list) {
   // no files, as a bare directory name does.
   const std::string path = target_path;
   if (path.empty() || path.back() == '/') return PICK_NONE_FOUND;
-  FileFind found;
-  if (!find_first_file(target_path, found)) return PICK_NONE_FOUND;
+  FileSearch found;
+  if (!found.first(target_path)) return PICK_NONE_FOUND;
   do {
-    if (!listable_name(found.name)) continue;
-    list.entries.push_back(PickEntry{found.name, 0});
-  } while (find_next_file(found));
+    if (!listable_name(found.name())) continue;
+    list.entries.push_back(PickEntry{found.name(), 0});
+  } while (found.next());
   list.file_count = static_cast<int32_t>(list.entries.size());
   list.rows = list.file_count < MAX_ROWS ? list.file_count : MAX_ROWS;
   return list.file_count > 0 ? PICK_OK : PICK_NONE_FOUND;
