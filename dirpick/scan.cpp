@@ -16,7 +16,7 @@ constexpr char CUT_MARK = '\xAF';
 // The error box's left edge and the cells its message may take before the box, right
 // edge 15 + length, would leave the 80-column screen.
 constexpr int BOX_LEFT = 8, BOX_TOP = 3, BOX_BOTTOM = 9;
-constexpr int MAX_MESSAGE_CELLS = 80 - 15;
+constexpr int MAX_MESSAGE_CELLS = SCREEN_COLS - 15;
 
 std::string cut_to(std::string text, std::size_t cells) {
   if (text.size() > cells) {
@@ -124,8 +124,8 @@ void show_error_box(const std::string& message) {
   const int length = static_cast<int>(text.size());
   StartState state;
   capture_start_state(state);
-  std::array<uint8_t, SCREEN_IMAGE_BYTES> saved{};
-  save_screen(saved.data());
+  ScreenImage saved{};
+  save_screen(saved);
   cursor_hidden();
   beep();
 
@@ -148,6 +148,6 @@ void show_error_box(const std::string& message) {
     }
   }
   show_pointer(false);
-  restore_screen(saved.data());
+  restore_screen(saved);
   restore_start_state(state);
 }

@@ -84,7 +84,7 @@ int map_click(const Menu& menu, int32_t& current, int32_t top, Cell press,
     at = release();
     if (at.col == column + 5) return ACT_CANCEL;  // the close box's mark
   }
-  if (at.line == 25) {
+  if (at.line == SCREEN_LINES) {
     // The key bar's three fields answer whether the bar is shown or not.
     at = release();
     if (at.col >= 2 && at.col <= 8) return ACT_HELP;
@@ -152,8 +152,8 @@ int click_action(const Menu& menu, int32_t& current, int32_t top) {
 int run_menu(Menu& menu) {
   ScreenImage saved{};
   cursor_hidden();
-  save_screen(saved.data());
-  if (menu.options & FLAG_SAVE_SCREEN) write_screen_file(menu.screen_file, saved.data());
+  save_screen(saved);
+  if (menu.options & FLAG_SAVE_SCREEN) write_screen_file(menu.screen_file, saved);
   if (menu.options & FLAG_GET_SCREEN) read_screen_file(menu.screen_file);
 
   if (menu.last_item) menu.first_item = static_cast<int16_t>(menu.item_count - 1);
@@ -254,7 +254,7 @@ int run_menu(Menu& menu) {
   show_pointer(false);
   draw_close_box(false);
   if (!menu.keep) {
-    restore_screen(saved.data());
+    restore_screen(saved);
     cursor_normal();
   }
   return result_code(menu, view.current);

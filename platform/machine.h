@@ -43,7 +43,7 @@ struct MouseState {
 struct Machine {
   CellGrid cells{};
   TextInfo con{};
-  uint16_t cursor_shape = 0x0607;
+  uint16_t cursor_shape = CURSOR_UNDERLINE;
   int cursor_col = 1, cursor_line = 1;  // screen coordinates
   std::deque<KeyEvent> keys;            // the keyboard buffer, oldest first
   uint8_t shift = 0;                    // BIOS shift flags

@@ -21,13 +21,10 @@
 #include <string>
 
 #include "files.h"
+#include "text_screen.h"
 
 namespace pc {
 
-constexpr int SCREEN_COLS = 80;
-constexpr int SCREEN_LINES = 25;
-constexpr int SCREEN_CELLS = SCREEN_COLS * SCREEN_LINES;
-constexpr int SCREEN_BYTES = SCREEN_CELLS * 2;  // character then attribute, line by line
 
 // Video modes.
 constexpr int MODE_BW80 = 2;

@@ -141,11 +141,11 @@ TEST_F(ScreenTest, NoShadowAtTheScreenEdgeAndKeepDrawsNothing) {
   open_window(50, 20, 79, 25);
   EXPECT_EQ(ch_at(52, 21), 0xC9);
   for (int line = 1; line <= 25; ++line) EXPECT_NE(attr_at(80, line), 0x08);
-  std::array<uint8_t, 4000> before{};
-  save_screen(before.data());
+  ScreenImage before{};
+  save_screen(before);
   open_window(5, 5, 30, 10, 1);
-  std::array<uint8_t, 4000> after{};
-  save_screen(after.data());
+  ScreenImage after{};
+  save_screen(after);
   EXPECT_EQ(before, after);
   ConsoleInfo info{};
   get_console_info(info);
@@ -186,8 +186,8 @@ TEST_F(ScreenTest, SaveRestoreAndStartState) {
   capture_start_state(start);
   EXPECT_EQ(start.cursor_x, 7);
   EXPECT_EQ(start.cursor_y, 9);
-  std::array<uint8_t, 4000> saved{};
-  save_screen(saved.data());
+  ScreenImage saved{};
+  save_screen(saved);
   open_window(10, 5, 40, 12);
   restore_start_state(start);  // same mode: the screen is not cleared
   EXPECT_EQ(ch_at(12, 6), 0xC9);
@@ -198,7 +198,7 @@ TEST_F(ScreenTest, SaveRestoreAndStartState) {
   EXPECT_EQ(info.attribute, 0x1E);
   EXPECT_EQ(where_x(), 7);
   EXPECT_EQ(where_y(), 9);
-  restore_screen(saved.data());
+  restore_screen(saved);
   EXPECT_EQ(ch_at(12, 6), ' ');
 }
 
