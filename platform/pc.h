@@ -41,7 +41,6 @@ constexpr int MODE_MONO = 7;
 // non-zero code.
 bool open_display(bool quiet = false);
 bool display_is_open();
-bool display_is_headless();
 
 // Sends what changed in the model to the display now (the backends also do this by
 // themselves before they wait for input and at exit).
@@ -72,8 +71,6 @@ struct TextInfo {
 void con_set_window(int left, int top, int right, int bottom);
 // Clears the text window to blanks in the current attribute; cursor to its top left.
 void con_clear_window();
-// Clears from the cursor to the window's right edge.
-void con_clear_eol();
 void con_set_text_color(int color);       // bits 0-3 (and blink bit 7 from color bit 4)
 void con_set_text_background(int color);  // bits 4-6
 void con_set_text_attr(uint8_t attr);
@@ -108,8 +105,6 @@ uint16_t bios_cursor_shape();
 // Function 09h: writes ch with attr count times from the cursor (screen cell order),
 // without moving the cursor. Page is always 0 on this machine.
 void bios_write_char_attr(uint8_t ch, uint8_t attr, uint16_t count, uint8_t page);
-// Function 03h's answer: the cursor in screen coordinates (from 1).
-void bios_cursor_position(int& col, int& line);
 
 // ---------------------------------------------------------------------------------------
 // Keyboard (interrupt 16h and DOS function 0Bh)
@@ -129,12 +124,10 @@ uint8_t bios_shift_state();
 
 // Scan codes the kit uses.
 namespace scan {
-constexpr uint8_t ESC = 0x01, BACKSPACE = 0x0E, TAB = 0x0F, ENTER = 0x1C, SPACE = 0x39;
 constexpr uint8_t F1 = 0x3B, F2 = 0x3C, F3 = 0x3D, F4 = 0x3E, F5 = 0x3F, F6 = 0x40,
                   F7 = 0x41, F8 = 0x42, F9 = 0x43, F10 = 0x44;
 constexpr uint8_t HOME = 0x47, UP = 0x48, PGUP = 0x49, LEFT = 0x4B, RIGHT = 0x4D,
                   END = 0x4F, DOWN = 0x50, PGDN = 0x51, INS = 0x52, DEL = 0x53;
-constexpr uint8_t ALT_A = 0x1E, ALT_C = 0x2E, ALT_H = 0x23, ALT_X = 0x2D;
 // The scan code of the US keyboard's key that types a printable ASCII character (a
 // shifted character shares its key's code); 0 for any other byte. Both displays take a
 // typed character's key from it.
