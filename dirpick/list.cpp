@@ -79,8 +79,8 @@ void wait_left_release() {
 }  // namespace
 
 void fit_pick_window(PickList& list) {
-  const int max_column = 80 - (list.name_width + 7);
-  const int max_line = 25 - (list.rows + 4);
+  const int max_column = SCREEN_COLS - (list.name_width + 7);
+  const int max_line = SCREEN_LINES - (list.rows + 4);
   list.column = static_cast<int16_t>(std::clamp<int>(list.column, 1, max_column));
   list.line = static_cast<int16_t>(std::clamp<int>(list.line, 1, max_line));
 }
@@ -207,8 +207,8 @@ PickCommand click_command(const PickList& list, int32_t& current, int32_t top) {
 void show_help_box() {
   StartState state;
   capture_start_state(state);
-  std::array<uint8_t, SCREEN_IMAGE_BYTES> saved{};
-  save_screen(saved.data());
+  ScreenImage saved{};
+  save_screen(saved);
   text_background(colors.window_bg);
   text_color(colors.window_fg);
   open_window(HELP_LEFT, HELP_TOP, HELP_RIGHT, HELP_BOTTOM);
@@ -236,14 +236,14 @@ void show_help_box() {
     }
   }
   show_pointer(false);
-  restore_screen(saved.data());
+  restore_screen(saved);
   restore_start_state(state);
 }
 
 bool run_pick_list(PickList& list) {
-  std::array<uint8_t, SCREEN_IMAGE_BYTES> saved{};
+  ScreenImage saved{};
   cursor_hidden();
-  save_screen(saved.data());
+  save_screen(saved);
   fit_pick_window(list);
 
   ListView view = start_view(0, list.file_count, list.rows);
@@ -309,7 +309,7 @@ bool run_pick_list(PickList& list) {
   }
 
   show_pointer(false);
-  restore_screen(saved.data());
+  restore_screen(saved);
   cursor_normal();
   return !aborted;
 }

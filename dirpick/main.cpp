@@ -24,7 +24,6 @@ constexpr int EXIT_NO_DISPLAY = 255;
 }  // namespace
 
 int main(int argc, char** argv) {
-  set_program(Program::dirpick);
   if (argc - 1 != 4) {
     print_usage();
     std::fflush(stdout);

@@ -16,7 +16,7 @@ constexpr char CUT_MARK = '\xAF';
 // The error box's left edge and the cells its message may take before the box, right
 // edge 15 + length, would leave the 80-column screen.
 constexpr int BOX_LEFT = 8, BOX_TOP = 3, BOX_BOTTOM = 9;
-constexpr int MAX_MESSAGE_CELLS = 80 - 15;
+constexpr int MAX_MESSAGE_CELLS = SCREEN_COLS - 15;
 
 std::string cut_to(std::string text, std::size_t cells) {
   if (text.size() > cells) {
@@ -60,12 +60,12 @@ int scan_directory(const char* target_path, PickList& list) {
   // no files, as a bare directory name does.
   const std::string path = target_path;
   if (path.empty() || path.back() == '/') return PICK_NONE_FOUND;
-  FileFind found;
-  if (!find_first_file(target_path, found)) return PICK_NONE_FOUND;
+  FileSearch found;
+  if (!found.first(target_path)) return PICK_NONE_FOUND;
   do {
-    if (!listable_name(found.name)) continue;
-    list.entries.push_back(PickEntry{found.name, 0});
-  } while (find_next_file(found));
+    if (!listable_name(found.name())) continue;
+    list.entries.push_back(PickEntry{found.name(), 0});
+  } while (found.next());
   list.file_count = static_cast<int32_t>(list.entries.size());
   list.rows = list.file_count < MAX_ROWS ? list.file_count : MAX_ROWS;
   return list.file_count > 0 ? PICK_OK : PICK_NONE_FOUND;
@@ -124,8 +124,8 @@ void show_error_box(const std::string& message) {
   const int length = static_cast<int>(text.size());
   StartState state;
   capture_start_state(state);
-  std::array<uint8_t, SCREEN_IMAGE_BYTES> saved{};
-  save_screen(saved.data());
+  ScreenImage saved{};
+  save_screen(saved);
   cursor_hidden();
   beep();
 
@@ -148,6 +148,6 @@ void show_error_box(const std::string& message) {
     }
   }
   show_pointer(false);
-  restore_screen(saved.data());
+  restore_screen(saved);
   restore_start_state(state);
 }

@@ -36,7 +36,7 @@ void show_about_box(const Menu& menu) {
 
   StartState state;
   capture_start_state(state);
-  uint8_t saved[SCREEN_IMAGE_BYTES];
+  ScreenImage saved;
   save_screen(saved);
 
   text_background(colors.window_bg);

@@ -168,7 +168,7 @@ int show_help_page(Menu& menu, int current) {
 
   StartState state;
   capture_start_state(state);
-  uint8_t saved[SCREEN_IMAGE_BYTES];
+  ScreenImage saved;
   save_screen(saved);
 
   if (has_more && menu.help_direct[current]) {
@@ -202,7 +202,7 @@ int view_help_file(Menu& menu, int current) {
   help.column = HELP_COLUMN;
   help.line = HELP_LINE;
   help.first_item = 0;
-  help.exit_line = 25;
+  help.exit_line = SCREEN_LINES;
   help.alt_x_code = 0;
   help.rows = HELP_ROWS;
   help.text_width = HELP_TEXT_WIDTH;
@@ -260,7 +260,7 @@ int load_help_file(const char* stored_name, Menu& help) {
 
 int run_help_viewer(Menu& help) {
   cursor_hidden();
-  text_window(1, 1, 80, 25);
+  text_window(1, 1, SCREEN_COLS, SCREEN_LINES);
   uint8_t saved[(VIEW_SAVE_RIGHT - VIEW_SAVE_LEFT + 1) * (VIEW_SAVE_BOTTOM - VIEW_SAVE_TOP + 1) * 2];
   copy_screen_rect(VIEW_SAVE_LEFT, VIEW_SAVE_TOP, VIEW_SAVE_RIGHT, VIEW_SAVE_BOTTOM, saved);
 

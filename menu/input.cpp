@@ -62,7 +62,7 @@ int map_click(const Menu& menu, int32_t& current, int32_t top, Cell press,
     at = release();
     if (at.col == column + 5) return ACT_CANCEL;  // the close box's mark
   }
-  if (at.line == 25) {
+  if (at.line == SCREEN_LINES) {
     // The key bar's three fields answer whether the bar is shown or not.
     at = release();
     if (at.col >= 2 && at.col <= 8) return ACT_HELP;

@@ -21,8 +21,8 @@
 int run_menu(Menu& menu) {
   ScreenImage saved{};
   cursor_hidden();
-  save_screen(saved.data());
-  if (menu.options & FLAG_SAVE_SCREEN) write_screen_file(menu.screen_file, saved.data());
+  save_screen(saved);
+  if (menu.options & FLAG_SAVE_SCREEN) write_screen_file(menu.screen_file, saved);
   if (menu.options & FLAG_GET_SCREEN) read_screen_file(menu.screen_file);
 
   if (menu.last_item) menu.first_item = static_cast<int16_t>(menu.item_count - 1);
@@ -110,7 +110,7 @@ int run_menu(Menu& menu) {
   show_pointer(false);
   draw_close_box(false);
   if (!menu.keep) {
-    restore_screen(saved.data());
+    restore_screen(saved);
     cursor_normal();
   }
   return result_code(menu, view.current);

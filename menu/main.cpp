@@ -26,7 +26,7 @@ int end_without_menu() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  set_program(Program::pelmora);
+  use_screen_options({.mono_hot_key_fg = 15});  // the menu's hot keys in white
   const int count = argc - 1;
   const char* const* args = argv + 1;
 

@@ -9,7 +9,7 @@ void init_menu(Menu& menu) {
   std::memset(&menu, 0, sizeof menu);
   menu.column = 1;
   menu.line = 1;
-  menu.exit_line = 25;
+  menu.exit_line = SCREEN_LINES;
   std::strcpy(menu.title, " ");
   std::strcpy(menu.backdrop_text, " ");
   for (int i = 0; i < MAX_ITEMS; ++i) {

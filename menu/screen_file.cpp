@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "menu/menu.h"
+#include "screen/dos.h"
 #include "screen/screen.h"
 
 namespace {
@@ -26,37 +29,13 @@ void report(const char* what, const char* name) {
   show_file_error(message.c_str());
 }
 
-bool write_all(int fd, const uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Bytes read up to size or the end of the file; -1 on a read error.
-ssize_t read_all(int fd, uint8_t* data, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, data + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return static_cast<ssize_t>(got);
-}
-
 }  // namespace
 
-int write_screen_file(const char* name, const uint8_t* image) {
+int write_screen_file(const char* name, const ScreenImage& image) {
   // The filler is written as zeros: whatever the caller's buffer held there is no
   // business of the disk.
-  ScreenImage out{};
-  std::memcpy(out.data(), image, SCREEN_IMAGE_BYTES);
+  std::array<uint8_t, SCREEN_FILE_BYTES> out{};
+  std::copy(image.begin(), image.end(), out.begin());
 
   // Non-blocking for the same reason as the read: a pipe without a reader is refused at
   // once instead of holding the menu back.
@@ -88,8 +67,8 @@ int read_screen_file(const char* name) {
     report("read", name);
     return SCREEN_FILE_FAILED;
   }
-  uint8_t stored[SCREEN_IMAGE_SIZE];
-  const ssize_t got = read_all(fd, stored, sizeof stored);
+  ScreenImage stored;
+  const ssize_t got = read_all(fd, stored.data(), stored.size());
   ::close(fd);
   if (got < 0) {
     report("read", name);
@@ -98,10 +77,10 @@ int read_screen_file(const char* name) {
 
   // A short file only replaces the cells it holds whole; the others stay as the screen
   // has them, rather than showing whatever a buffer held.
-  uint8_t screen[SCREEN_IMAGE_BYTES];
+  ScreenImage screen;
   save_screen(screen);
   const std::size_t whole_cells = static_cast<std::size_t>(got) / 2 * 2;
-  std::memcpy(screen, stored, whole_cells < sizeof screen ? whole_cells : sizeof screen);
+  std::copy_n(stored.begin(), whole_cells, screen.begin());
   restore_screen(screen);
   return SCREEN_FILE_OK;
 }

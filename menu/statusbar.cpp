@@ -14,7 +14,7 @@ namespace {
 constexpr uint8_t BACKDROP_SYMBOL = 0xF0;
 constexpr uint8_t KEY_BAR_DIVIDER = 0xB3;
 constexpr char FRAME_LINE = static_cast<char>(0xCD);
-constexpr int KEY_BAR_LINE = 25;
+constexpr int KEY_BAR_LINE = SCREEN_LINES;
 constexpr int STATUS_COLUMN = 38;
 
 void put_status(const Menu& menu, int current) {
@@ -33,9 +33,9 @@ ClockMode clock_style_for(int text_width) {
 }
 
 void draw_backdrop(const char* text) {
-  uint8_t image[SCREEN_IMAGE_BYTES];
+  ScreenImage image;
   const uint8_t fill = attr_of(0, colors.backdrop_fg);
-  for (int i = 0; i < SCREEN_IMAGE_BYTES; i += 2) {
+  for (std::size_t i = 0; i < image.size(); i += 2) {
     image[i] = colors.backdrop_char;
     image[i + 1] = fill;
   }
@@ -43,7 +43,7 @@ void draw_backdrop(const char* text) {
 
   // The cleared line takes the scheme's colours as the console uses them; the symbol and
   // the text keep their fixed white on blue, through the monochrome rule.
-  text_window(1, 1, 80, 1);
+  text_window(1, 1, SCREEN_COLS, 1);
   text_background(colors.top_bg);
   text_color(colors.top_fg);
   clear_window();
@@ -51,11 +51,11 @@ void draw_backdrop(const char* text) {
   goto_xy(2, 1);
   put_char_attr(BACKDROP_SYMBOL, title, 1, 0);
   put_text_at(4, 1, text, static_cast<int>(strnlen(text, TITLE_SIZE - 1)), title, 0);
-  text_window(1, 1, 80, 25);
+  text_window(1, 1, SCREEN_COLS, SCREEN_LINES);
 }
 
 void draw_key_bar(const Menu& menu, int current) {
-  text_window(1, KEY_BAR_LINE, 80, KEY_BAR_LINE);
+  text_window(1, KEY_BAR_LINE, SCREEN_COLS, KEY_BAR_LINE);
   text_background(colors.window_bg);
   text_color(colors.window_fg);
   clear_window();
@@ -72,7 +72,7 @@ void draw_key_bar(const Menu& menu, int current) {
 }
 
 void update_status_text(const Menu& menu, int current) {
-  text_window(1, KEY_BAR_LINE, 80, KEY_BAR_LINE);
+  text_window(1, KEY_BAR_LINE, SCREEN_COLS, KEY_BAR_LINE);
   put_status(menu, current);
   select_menu_frame(menu);
 }
@@ -99,7 +99,7 @@ int draw_clock(const Menu& menu, ClockMode mode) {
   if (mode == CLOCK_FRAME) {
     // The whole line, not text_width - 2 cells: a long clock reaches 42 cells and would
     // otherwise leave its end on a frame 40 to 43 cells wide.
-    length = static_cast<std::size_t>(std::min(room, 80));
+    length = static_cast<std::size_t>(std::min(room, SCREEN_COLS));
     std::memset(text, FRAME_LINE, length);
   } else {
     length = format_clock(mode, local_time(), text);

@@ -20,8 +20,8 @@ constexpr uint8_t THUMB = 0xFE;
 
 // The largest window the screen holds: lines line to line + rows + 4, columns column to
 // column + text_width + 7.
-constexpr int MAX_ROWS = 25 - 4 - 1;
-constexpr int MAX_WIDTH = 80 - 7 - 1;
+constexpr int MAX_ROWS = SCREEN_LINES - 4 - 1;
+constexpr int MAX_WIDTH = SCREEN_COLS - 7 - 1;
 
 void put_cell(int x, int y, uint8_t ch, uint8_t attr) {
   goto_xy(x, y);
@@ -61,12 +61,12 @@ void fit_menu_window(Menu& menu) {
   const int first_line = backdrop ? 2 : 1;
   // Without decorations the window may use line 25 and give up its shadow; beside a
   // backdrop or a key bar the shadow line is kept inside the free lines too.
-  const int last_line = key_bar ? 24 : 25;
+  const int last_line = key_bar ? SCREEN_LINES - 1 : SCREEN_LINES;
   const int shadow = (backdrop || key_bar) ? 1 : 0;
   const int max_rows = std::min(MAX_ROWS, last_line - first_line + 1 - 5 - shadow);
   menu.rows = static_cast<int16_t>(std::clamp<int>(menu.rows, 1, max_rows));
   menu.text_width = static_cast<int16_t>(std::clamp<int>(menu.text_width, 1, MAX_WIDTH));
-  const int max_column = 80 - (menu.text_width + 7);
+  const int max_column = SCREEN_COLS - (menu.text_width + 7);
   const int max_line = last_line - shadow - (menu.rows + 4);
   menu.column = static_cast<int16_t>(std::clamp<int>(menu.column, 1, max_column));
   menu.line = static_cast<int16_t>(std::clamp<int>(menu.line, first_line, max_line));

@@ -111,7 +111,6 @@ bool open_display(bool quiet) {
 
 bool display_is_open() { return backend_slot() != nullptr && !g_closed; }
 
-bool display_is_headless() { return backend_slot() && backend_slot()->headless(); }
 
 void present() {
   if (display_is_open()) backend_slot()->present(machine());
@@ -152,13 +151,6 @@ void con_clear_window() {
       cell_at(m, col, line) = Cell{' ', m.con.attribute};
   m.cursor_col = m.con.win_left;
   m.cursor_line = m.con.win_top;
-}
-
-void con_clear_eol() {
-  Machine& m = machine();
-  m.drawn = true;
-  for (int col = m.cursor_col; col <= m.con.win_right; ++col)
-    cell_at(m, col, m.cursor_line) = Cell{' ', m.con.attribute};
 }
 
 void con_set_text_color(int color) {
@@ -302,11 +294,6 @@ void bios_write_char_attr(uint8_t ch, uint8_t attr, uint16_t count, uint8_t /*pa
   int index = (m.cursor_line - 1) * SCREEN_COLS + (m.cursor_col - 1);
   for (uint16_t k = 0; k < count && index < SCREEN_CELLS; ++k, ++index)
     m.cells[static_cast<std::size_t>(index)] = Cell{ch, attr};
-}
-
-void bios_cursor_position(int& col, int& line) {
-  col = machine().cursor_col;
-  line = machine().cursor_line;
 }
 
 void beep() {

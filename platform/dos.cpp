@@ -1,5 +1,5 @@
-// The DOS services the programs rely on, on Linux: text files in text mode, environment
-// and PATH, directory search, running a program and waiting for it, the DOS version.
+// The DOS services the programs rely on, on Linux: text files in text mode, whole reads
+// and writes, environment and PATH, directory search, running a program and waiting for it, the DOS version.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -95,6 +95,33 @@ bool TextFile::read_line(char* buffer, std::size_t size, std::size_t* length) {
   return n > 0;
 }
 
+// ---- raw file I/O ------------------------------------------------------------------------
+
+bool write_all(int fd, const void* data, std::size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+ssize_t read_all(int fd, void* data, std::size_t size) {
+  auto* p = static_cast<uint8_t*>(data);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, p + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
 // ---- environment ------------------------------------------------------------------------
 
 const char* get_env(const char* name) { return std::getenv(name); }
@@ -136,14 +163,9 @@ bool search_path(const char* name, std::string& found) {
 
 // ---- directory search -------------------------------------------------------------------
 
-namespace {
-struct FindState {
-  std::vector<std::pair<std::string, uint32_t>> names;
-};
-}  // namespace
-
-bool find_first(const char* pattern, FindData& data) {
-  find_close(data);
+bool FileSearch::first(const char* pattern) {
+  matches_.clear();
+  index_ = 0;
   std::string pat = pattern != nullptr ? pattern : "";
   const auto slash = pat.rfind('/');
   std::string dir = slash == std::string::npos ? std::string(1, '.')
@@ -151,9 +173,6 @@ bool find_first(const char* pattern, FindData& data) {
                                                  : pat.substr(0, slash);
   std::string mask = slash == std::string::npos ? pat : pat.substr(slash + 1);
   if (mask == "*.*" || mask.empty()) mask.assign(1, '*');
-  auto* state = new FindState;
-  data.state = state;
-  data.dir = slash == std::string::npos ? "" : pat.substr(0, slash + 1);
   if (DIR* d = ::opendir(dir.c_str())) {
     while (const dirent* e = ::readdir(d)) {
       if (e->d_name[0] == '.') continue;  // hidden names, "." and ".."
@@ -163,27 +182,20 @@ bool find_first(const char* pattern, FindData& data) {
       full += '/';
       full += e->d_name;
       if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      state->names.emplace_back(e->d_name, static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF)));
+      matches_.emplace_back(e->d_name, static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF)));
     }
     ::closedir(d);
   }
-  std::sort(state->names.begin(), state->names.end());
-  data.index = 0;
-  return find_next(data);
+  std::sort(matches_.begin(), matches_.end());
+  return next();
 }
 
-bool find_next(FindData& data) {
-  auto* state = static_cast<FindState*>(data.state);
-  if (state == nullptr || data.index >= state->names.size()) return false;
-  data.name = state->names[data.index].first;
-  data.size = state->names[data.index].second;
-  ++data.index;
+bool FileSearch::next() {
+  if (index_ >= matches_.size()) return false;
+  name_ = matches_[index_].first;
+  size_ = matches_[index_].second;
+  ++index_;
   return true;
-}
-
-void find_close(FindData& data) {
-  delete static_cast<FindState*>(data.state);
-  data.state = nullptr;
 }
 
 // ---- running a program ------------------------------------------------------------------

@@ -157,14 +157,14 @@ std::vector<Step> parse_script(const char* script) {
 }
 
 bool write_image(const std::string& path, const Machine& m) {
-  uint8_t image[4096] = {};
+  std::array<uint8_t, SCREEN_FILE_BYTES> image{};  // the cells, then the zero filler
   for (int i = 0; i < SCREEN_CELLS; ++i) {
     image[2 * i] = m.cells[static_cast<std::size_t>(i)].ch;
     image[2 * i + 1] = m.cells[static_cast<std::size_t>(i)].attr;
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const bool ok = ::write(fd, image, sizeof image) == static_cast<ssize_t>(sizeof image);
+  const bool ok = write_all(fd, image.data(), image.size());
   return ::close(fd) == 0 && ok;
 }
 
@@ -248,16 +248,12 @@ class HeadlessBackend final : public Backend {
   static void load_screen(const char* path, Machine& m) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
-    uint8_t image[4000];
-    ssize_t got = 0;
-    while (got < static_cast<ssize_t>(sizeof image)) {
-      const ssize_t n = ::read(fd, image + got, sizeof image - static_cast<std::size_t>(got));
-      if (n <= 0) break;
-      got += n;
-    }
+    ScreenImage image;
+    const ssize_t got = read_all(fd, image.data(), image.size());
     ::close(fd);
     for (ssize_t i = 0; i + 1 < got; i += 2) {
-      m.cells[static_cast<std::size_t>(i / 2)] = Cell{image[i], image[i + 1]};
+      m.cells[static_cast<std::size_t>(i / 2)] =
+          Cell{image[static_cast<std::size_t>(i)], image[static_cast<std::size_t>(i + 1)]};
     }
   }
 

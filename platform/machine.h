@@ -2,6 +2,10 @@
 // a display backend implements. Not for screen/ or the programs.
 #pragma once
 
+#ifndef PELMORA_PLATFORM_INSIDE
+#error "platform/ lies below the screen library: include screen/ headers (platform tests link pc_platform)"
+#endif
+
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -39,7 +43,7 @@ struct MouseState {
 struct Machine {
   CellGrid cells{};
   TextInfo con{};
-  uint16_t cursor_shape = 0x0607;
+  uint16_t cursor_shape = CURSOR_UNDERLINE;
   int cursor_col = 1, cursor_line = 1;  // screen coordinates
   std::deque<KeyEvent> keys;            // the keyboard buffer, oldest first
   uint8_t shift = 0;                    // BIOS shift flags

@@ -9,6 +9,10 @@
 // Only screen/ includes this header. The programs use screen/.
 #pragma once
 
+#ifndef PELMORA_PLATFORM_INSIDE
+#error "platform/ lies below the screen library: include screen/ headers (platform tests link pc_platform)"
+#endif
+
 #include <cstddef>
 #include <cstdarg>
 #include <cstdint>
@@ -16,12 +20,11 @@
 #include <ctime>
 #include <string>
 
+#include "files.h"
+#include "text_screen.h"
+
 namespace pc {
 
-constexpr int SCREEN_COLS = 80;
-constexpr int SCREEN_LINES = 25;
-constexpr int SCREEN_CELLS = SCREEN_COLS * SCREEN_LINES;
-constexpr int SCREEN_BYTES = SCREEN_CELLS * 2;  // character then attribute, line by line
 
 // Video modes.
 constexpr int MODE_BW80 = 2;
@@ -38,7 +41,6 @@ constexpr int MODE_MONO = 7;
 // non-zero code.
 bool open_display(bool quiet = false);
 bool display_is_open();
-bool display_is_headless();
 
 // Sends what changed in the model to the display now (the backends also do this by
 // themselves before they wait for input and at exit).
@@ -69,8 +71,6 @@ struct TextInfo {
 void con_set_window(int left, int top, int right, int bottom);
 // Clears the text window to blanks in the current attribute; cursor to its top left.
 void con_clear_window();
-// Clears from the cursor to the window's right edge.
-void con_clear_eol();
 void con_set_text_color(int color);       // bits 0-3 (and blink bit 7 from color bit 4)
 void con_set_text_background(int color);  // bits 4-6
 void con_set_text_attr(uint8_t attr);
@@ -105,8 +105,6 @@ uint16_t bios_cursor_shape();
 // Function 09h: writes ch with attr count times from the cursor (screen cell order),
 // without moving the cursor. Page is always 0 on this machine.
 void bios_write_char_attr(uint8_t ch, uint8_t attr, uint16_t count, uint8_t page);
-// Function 03h's answer: the cursor in screen coordinates (from 1).
-void bios_cursor_position(int& col, int& line);
 
 // ---------------------------------------------------------------------------------------
 // Keyboard (interrupt 16h and DOS function 0Bh)
@@ -126,12 +124,10 @@ uint8_t bios_shift_state();
 
 // Scan codes the kit uses.
 namespace scan {
-constexpr uint8_t ESC = 0x01, BACKSPACE = 0x0E, TAB = 0x0F, ENTER = 0x1C, SPACE = 0x39;
 constexpr uint8_t F1 = 0x3B, F2 = 0x3C, F3 = 0x3D, F4 = 0x3E, F5 = 0x3F, F6 = 0x40,
                   F7 = 0x41, F8 = 0x42, F9 = 0x43, F10 = 0x44;
 constexpr uint8_t HOME = 0x47, UP = 0x48, PGUP = 0x49, LEFT = 0x4B, RIGHT = 0x4D,
                   END = 0x4F, DOWN = 0x50, PGDN = 0x51, INS = 0x52, DEL = 0x53;
-constexpr uint8_t ALT_A = 0x1E, ALT_C = 0x2E, ALT_H = 0x23, ALT_X = 0x2D;
 // The scan code of the US keyboard's key that types a printable ASCII character (a
 // shifted character shares its key's code); 0 for any other byte. Both displays take a
 // typed character's key from it.
@@ -170,54 +166,11 @@ char32_t cp437_to_unicode(uint8_t ch);
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t cp);
 
-// A text file read in text mode: CR LF reads as one newline, a Ctrl-Z ends the input.
-class TextFile {
- public:
-  TextFile() = default;
-  ~TextFile();
-  TextFile(const TextFile&) = delete;
-  TextFile& operator=(const TextFile&) = delete;
-  // False when it cannot be opened for reading. With regular_only, anything but an
-  // ordinary file (a pipe, a device) is refused at once instead of being waited on.
-  bool open(const char* path, bool regular_only = false);
-  bool is_open() const { return fd_ >= 0; }
-  // The standard line read: at most size - 1 characters, stopping after a newline,
-  // which it keeps; NUL-terminated. False at the end of the input (nothing read).
-  // length, when given, receives the bytes read: a line may hold zero bytes of its own.
-  bool read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
-  bool at_end() const { return eof_; }
-  void close();
-
- private:
-  int fd_ = -1;
-  bool eof_ = false;
-  bool ctrl_z_ = false;
-  char buf_[8192];
-  std::size_t pos_ = 0, len_ = 0;
-  int next_byte();
-  int peek_byte();
-};
-
 // Environment lookup; nullptr when the variable is not set.
 const char* get_env(const char* name);
 // The search along PATH (":" separated) for a file name without wildcards: the name as
 // given first when it exists, then each directory of PATH in order. False when none.
 bool search_path(const char* name, std::string& found);
-
-// Directory search: the pattern's last component may hold * and ?; "*.*" matches every
-// name. Ordinary files (and links to them) match; directories, devices, sockets, pipes
-// and hidden names do not. Names come back sorted.
-struct FindData {
-  std::string name;  // as the file system holds it
-  uint32_t size = 0;
-  // internal
-  std::size_t index = 0;
-  std::string dir;
-  void* state = nullptr;
-};
-bool find_first(const char* pattern, FindData& data);
-bool find_next(FindData& data);
-void find_close(FindData& data);
 
 // Runs a program and waits for it, without a shell: name as given, then with ".COM",
 // then ".EXE" when it has no extension, relative to the current directory, no PATH

@@ -4,6 +4,10 @@
 // own, so split sequences and the Esc timeout are tested by feeding bytes and a fake time.
 #pragma once
 
+#ifndef PELMORA_PLATFORM_INSIDE
+#error "platform/ lies below the screen library: include screen/ headers (platform tests link pc_platform)"
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -60,7 +64,6 @@ class InputDecoder {
   int timeout_ms(int64_t now_ms) const;
   bool waiting() const { return !buf_.empty(); }
   bool next(InputEvent& event);
-  bool has_events() const { return !out_.empty(); }
   // While a cursor position report is expected, "ESC [ row ; col R" is that report and not
   // a modified F3 (xterm sends "ESC [ 1 ; 2 R" for Shift-F3).
   void expect_cursor_report(bool on) { expect_cpr_ = on; }

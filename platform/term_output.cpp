@@ -95,7 +95,7 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
 
   const bool in_view = cursor_col >= 1 && cursor_line >= 1 && cursor_col <= show_cols &&
                        cursor_line <= show_lines;
-  const bool want_visible = (shape & 0x2000) == 0 && in_view;
+  const bool want_visible = (shape & CURSOR_HIDDEN) == 0 && in_view;
   if (want_visible) {
     if (cursor_line != cur_line_ || cursor_col != cur_col_) {
       move_to(out, cursor_line, cursor_col);

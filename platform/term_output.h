@@ -4,6 +4,10 @@
 // only what differs from the model, so the backend writes a frame with one write().
 #pragma once
 
+#ifndef PELMORA_PLATFORM_INSIDE
+#error "platform/ lies below the screen library: include screen/ headers (platform tests link pc_platform)"
+#endif
+
 #include <cstdint>
 #include <string>
 

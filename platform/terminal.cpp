@@ -179,20 +179,15 @@ bool read_last_screen(const std::string& path, LastScreen& s) {
   if (path.empty()) return false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
-  char buf[128 + SCREEN_BYTES];
-  std::size_t got = 0;
-  for (;;) {
-    const ssize_t r = ::read(fd, buf + got, sizeof buf - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<std::size_t>(r);
-    if (got == sizeof buf) break;
-  }
+  char buf[128 + sizeof(ScreenImage)];
+  const ssize_t read = read_all(fd, buf, sizeof buf);
   ::close(fd);
+  if (read < 0) return false;
+  const auto got = static_cast<std::size_t>(read);
   const void* nl = std::memchr(buf, '\n', got < 128 ? got : 128);
   if (nl == nullptr) return false;
   const std::size_t header = static_cast<std::size_t>(static_cast<const char*>(nl) - buf) + 1;
-  if (got != header + SCREEN_BYTES) return false;
+  if (got != header + sizeof(ScreenImage)) return false;
   const std::string head(buf, header);
   if (!starts_with(head.c_str(), kScreenMagic) ||
       std::sscanf(head.c_str() + std::strlen(kScreenMagic), " %d %d %d %d", &s.line, &s.col,
@@ -218,7 +213,7 @@ void write_last_screen(const std::string& path, const LastScreen& s) {
   const std::string tmp = path + "." + std::to_string(::getpid());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return;
-  const bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+  const bool ok = write_all(fd, data.data(), data.size());
   ::close(fd);
   if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) ::unlink(tmp.c_str());
 }
@@ -369,7 +364,7 @@ bool TerminalBackend::start(Machine& m) {
   screen_path_ = last_screen_path(fd_);
 
   m.con.video_mode = static_cast<uint8_t>(mono_ ? MODE_MONO : MODE_CO80);
-  if (mono_) m.cursor_shape = 0x0B0C;  // the monochrome adapter's normal cursor
+  if (mono_) m.cursor_shape = CURSOR_MONO_UNDERLINE;
   m.mouse.present = mouse_;
 
   query_cursor(m);
@@ -748,7 +743,7 @@ void TerminalBackend::stop(Machine& m) {
       last.col = m.cursor_col < 1 ? 1 : (m.cursor_col > cols ? cols : m.cursor_col);
       last.lines = renderer_.lines();
       last.cols = renderer_.cols();
-      painter.frame(m.cells, last.col, last.line, 0x0607, out_);
+      painter.frame(m.cells, last.col, last.line, CURSOR_UNDERLINE, out_);
       out_ += "\x1b[0m\x1b[?25h";
       write_last_screen(screen_path_, last);
     }

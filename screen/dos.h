@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <memory>
 #include <string>
 
+#include "platform/files.h"
 #include "runtime.h"
 
 // Opens the display (the terminal, or the headless display of PELMORA_DISPLAY). False,
@@ -29,34 +29,13 @@ const char* get_env(const char* name);
 // The file's name along PATH (":" separated), the name as given first.
 bool search_path(const char* name, std::string& found);
 
-// A text file in text mode (CR LF reads as a newline, Ctrl-Z ends the input).
-class TextFile {
- public:
-  TextFile();
-  ~TextFile();
-  TextFile(const TextFile&) = delete;
-  TextFile& operator=(const TextFile&) = delete;
-  // regular_only: a pipe or a device is refused at once rather than read or waited on.
-  bool open(const char* path, bool regular_only = false);
-  // At most size - 1 characters, up to and including a newline; false at the end.
-  // length, when given, receives the bytes read: a line may hold zero bytes of its own.
-  bool read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
-  bool at_end() const;
-  void close();
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
-
-// Directory search (sorted names of ordinary files matching the pattern).
-struct FileFind {
-  std::string name;
-  uint32_t size = 0;
-  std::shared_ptr<void> state;
-};
-bool find_first_file(const char* pattern, FileFind& found);
-bool find_next_file(FileFind& found);
+// A text file in text mode (CR LF reads as a newline, Ctrl-Z ends the input), and the
+// directory search (sorted names of ordinary files matching the pattern).
+using pc::TextFile;
+using pc::FileSearch;
+// Whole reads and writes on a descriptor, through interruptions and short counts.
+using pc::read_all;
+using pc::write_all;
 
 // Runs a program (no shell, no PATH search) with one argument and waits for it; the
 // terminal is handed over and taken back. The program's code, or -1.

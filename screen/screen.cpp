@@ -11,11 +11,10 @@ ColorScheme colors;
 bool mono_display = false;
 
 namespace {
-Program g_program = Program::tool;
+ScreenOptions g_options;
 }
 
-void set_program(Program program) { g_program = program; }
-Program current_program() { return g_program; }
+void use_screen_options(const ScreenOptions& options) { g_options = options; }
 
 bool detect_mono() {
   pc::TextInfo info{};
@@ -32,9 +31,7 @@ void use_mono_colors() {
   colors.shadow_bg = 0;
   colors.bar_bg = 0;
   colors.bar_fg = 7;
-  // Pelmora's hot keys stand out in white; DirPick and AskVar keep red, which the
-  // monochrome attribute rule turns into black on grey anyway.
-  colors.hot_key_fg = g_program == Program::pelmora ? 15 : 4;
+  colors.hot_key_fg = g_options.mono_hot_key_fg;
 }
 
 void capture_start_state(StartState& state) {
@@ -59,7 +56,7 @@ void restore_start_state(const StartState& state) {
   } else {
     pc::TextInfo info{};
     pc::con_get_info(info);
-    text_window(1, 1, pc::SCREEN_COLS, pc::SCREEN_LINES);
+    text_window(1, 1, SCREEN_COLS, SCREEN_LINES);
     text_attr(info.normal_attr);
   }
   text_attr(state.attribute);
@@ -67,15 +64,16 @@ void restore_start_state(const StartState& state) {
 }
 
 void cursor_normal() {
-  uint16_t shape = 0x0607;
+  uint16_t shape = pc::CURSOR_UNDERLINE;
   if (mono_display) {
-    if (g_program == Program::askvar || video_mode() == pc::MODE_MONO) shape = 0x0B0C;
+    if (g_options.mono_underline_cursor || video_mode() == pc::MODE_MONO)
+      shape = pc::CURSOR_MONO_UNDERLINE;
   }
   pc::bios_set_cursor_shape(shape);
 }
-void cursor_hidden() { pc::bios_set_cursor_shape(0x2000); }
-void cursor_insert() { pc::bios_set_cursor_shape(0x0106); }
-void cursor_overtype() { pc::bios_set_cursor_shape(0x0607); }
+void cursor_hidden() { pc::bios_set_cursor_shape(pc::CURSOR_HIDDEN); }
+void cursor_insert() { pc::bios_set_cursor_shape(pc::CURSOR_BLOCK); }
+void cursor_overtype() { pc::bios_set_cursor_shape(pc::CURSOR_UNDERLINE); }
 
 void set_bg(uint8_t color, uint8_t& attr) {
   attr = static_cast<uint8_t>((attr & 0x0F) | ((color & 0x0F) << 4));
@@ -123,10 +121,12 @@ void put_text_at(int col, int line, const char* text, int length, uint8_t attr, 
   }
 }
 
-void save_screen(void* buffer) { pc::con_copy_out(1, 1, pc::SCREEN_COLS, pc::SCREEN_LINES, buffer); }
+void save_screen(ScreenImage& image) {
+  pc::con_copy_out(1, 1, SCREEN_COLS, SCREEN_LINES, image.data());
+}
 
-void restore_screen(const void* buffer) {
-  pc::con_copy_in(1, 1, pc::SCREEN_COLS, pc::SCREEN_LINES, buffer);
+void restore_screen(const ScreenImage& image) {
+  pc::con_copy_in(1, 1, SCREEN_COLS, SCREEN_LINES, image.data());
 }
 
 // ---- console layer ----------------------------------------------------------------------

@@ -7,11 +7,25 @@
 #include <cstddef>
 #include <cstdint>
 
-// Which program this copy of the library serves: a few members behave per program
-// (the monochrome hot-key colour, AskVar's monochrome normal cursor).
-enum class Program { pelmora, dirpick, askvar, tool };
-void set_program(Program program);
-Program current_program();
+#include "platform/text_screen.h"
+
+// The text screen's size and image (cells line by line, character then attribute).
+using pc::SCREEN_COLS;
+using pc::SCREEN_LINES;
+using pc::ScreenImage;
+using pc::SCREEN_FILE_BYTES;
+
+// What differs between the programs that share the library, given once at start
+// (before use_mono_colors and the first cursor_normal). The defaults are DirPick's.
+struct ScreenOptions {
+  // The hot keys' colour on a monochrome display. Red (4) shows black on grey there under
+  // the monochrome attribute rule; Pelmora's menu lets them stand out in white (15).
+  uint8_t mono_hot_key_fg = 4;
+  // The normal cursor on every monochrome display is the monochrome adapter's underline
+  // (AskVar's line editor); otherwise only in the monochrome video mode.
+  bool mono_underline_cursor = false;
+};
+void use_screen_options(const ScreenOptions& options);
 
 struct ColorScheme {
   uint8_t top_bg = 1;
@@ -34,13 +48,11 @@ extern bool mono_display;
 
 // The console state captured at start and put back at exit.
 struct StartState {
-  uint8_t left = 1, top = 1, right = 80, bottom = 25;  // text window, screen coordinates
+  uint8_t left = 1, top = 1, right = SCREEN_COLS, bottom = SCREEN_LINES;  // screen coordinates
   uint8_t attribute = 0x07;
   uint8_t video_mode = 3;
   uint8_t cursor_x = 1, cursor_y = 1;  // screen coordinates
 };
-
-constexpr int SCREEN_IMAGE_BYTES = 4000;
 
 bool detect_mono();
 void use_mono_colors();
@@ -66,8 +78,8 @@ uint16_t read_key();
 bool alt_key_down();
 // Writes length characters of text from window position (col, line), one cell each.
 void put_text_at(int col, int line, const char* text, int length, uint8_t attr, uint8_t page);
-void save_screen(void* buffer);           // 4000 bytes
-void restore_screen(const void* buffer);  // 4000 bytes
+void save_screen(ScreenImage& image);
+void restore_screen(const ScreenImage& image);
 
 // The console layer.
 struct ConsoleInfo {

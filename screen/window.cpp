@@ -1,8 +1,6 @@
 // Shadowed, cleared, double-framed boxes.
 #include "window.h"
 
-#include <array>
-
 #include "screen.h"
 
 namespace {
@@ -22,10 +20,11 @@ void open_window(int left, int top, int right, int bottom, int8_t keep) {
   }
   // The shadow: the box's rectangle moved two columns right and one line down takes the
   // shadow colours; the box itself then covers all of it but the two bands.
-  if (right + 2 <= 80 && bottom + 1 <= 25 && left + 2 <= right + 2 && top + 1 <= bottom + 1) {
-    std::array<uint8_t, SHADOW_BUFFER_BYTES> shadow{};
+  if (right + 2 <= SCREEN_COLS && bottom + 1 <= SCREEN_LINES && left + 2 <= right + 2 &&
+      top + 1 <= bottom + 1) {
+    ScreenImage shadow{};  // a rectangle of the screen fits the whole screen's image
     const int cells = (right - left + 1) * (bottom - top + 1);
-    if (cells * 2 <= SHADOW_BUFFER_BYTES &&
+    if (static_cast<std::size_t>(cells) * 2 <= shadow.size() &&
         copy_screen_rect(left + 2, top + 1, right + 2, bottom + 1, shadow.data())) {
       const uint8_t attr = attr_of(colors.shadow_bg, colors.shadow_fg);
       for (int i = 0; i < cells; ++i) shadow[static_cast<std::size_t>(2 * i + 1)] = attr;

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-constexpr int SHADOW_BUFFER_BYTES = 4096;
-
 // Opens a box (screen coordinates): shadow, cleared area, frame. Afterwards the text
 // window is the frame's rectangle (left + 2, top + 1) to (right - 2, bottom - 1) and the
 // console colours are the window colours. A non-zero keep (Pelmora's /NoRedraw) draws

@@ -31,7 +31,7 @@ class BlankScreen : public testing::Test {
   void SetUp() override {
     mono_display = false;
     colors = ColorScheme{};
-    set_program(Program::pelmora);
+    use_screen_options({.mono_hot_key_fg = 15});  // Pelmora's
     set_video_mode(3);  // blanks in 0x07, the whole screen as window
   }
 };

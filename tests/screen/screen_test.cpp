@@ -21,7 +21,7 @@ class ScreenTest : public ::testing::Test {
   void SetUp() override {
     mono_display = false;
     colors = ColorScheme{};
-    set_program(Program::pelmora);
+    use_screen_options(ScreenOptions{});
     set_video_mode(3);  // whole screen, blanks in 0x07
     pc::machine().mouse = pc::MouseState{};
   }
@@ -44,13 +44,14 @@ TEST_F(ScreenTest, AttributesOnColourAndMonochromeDisplays) {
 }
 
 TEST_F(ScreenTest, MonoColoursDependOnTheProgram) {
+  use_screen_options({.mono_hot_key_fg = 15});  // Pelmora's
   use_mono_colors();
   EXPECT_EQ(colors.hot_key_fg, 15);
   EXPECT_EQ(colors.bar_bg, 0);
   EXPECT_EQ(colors.bar_fg, 7);
   EXPECT_EQ(colors.shadow_fg, 8);  // unchanged
   colors = ColorScheme{};
-  set_program(Program::dirpick);
+  use_screen_options(ScreenOptions{});  // DirPick's
   use_mono_colors();
   EXPECT_EQ(colors.hot_key_fg, 4);
 }
@@ -67,7 +68,7 @@ TEST_F(ScreenTest, CursorShapes) {
   set_video_mode(2);
   cursor_normal();
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0607);
-  set_program(Program::askvar);
+  use_screen_options({.mono_underline_cursor = true});  // AskVar's
   cursor_normal();
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0B0C);
   cursor_insert();
@@ -140,11 +141,11 @@ TEST_F(ScreenTest, NoShadowAtTheScreenEdgeAndKeepDrawsNothing) {
   open_window(50, 20, 79, 25);
   EXPECT_EQ(ch_at(52, 21), 0xC9);
   for (int line = 1; line <= 25; ++line) EXPECT_NE(attr_at(80, line), 0x08);
-  std::array<uint8_t, 4000> before{};
-  save_screen(before.data());
+  ScreenImage before{};
+  save_screen(before);
   open_window(5, 5, 30, 10, 1);
-  std::array<uint8_t, 4000> after{};
-  save_screen(after.data());
+  ScreenImage after{};
+  save_screen(after);
   EXPECT_EQ(before, after);
   ConsoleInfo info{};
   get_console_info(info);
@@ -185,8 +186,8 @@ TEST_F(ScreenTest, SaveRestoreAndStartState) {
   capture_start_state(start);
   EXPECT_EQ(start.cursor_x, 7);
   EXPECT_EQ(start.cursor_y, 9);
-  std::array<uint8_t, 4000> saved{};
-  save_screen(saved.data());
+  ScreenImage saved{};
+  save_screen(saved);
   open_window(10, 5, 40, 12);
   restore_start_state(start);  // same mode: the screen is not cleared
   EXPECT_EQ(ch_at(12, 6), 0xC9);
@@ -197,7 +198,7 @@ TEST_F(ScreenTest, SaveRestoreAndStartState) {
   EXPECT_EQ(info.attribute, 0x1E);
   EXPECT_EQ(where_x(), 7);
   EXPECT_EQ(where_y(), 9);
-  restore_screen(saved.data());
+  restore_screen(saved);
   EXPECT_EQ(ch_at(12, 6), ' ');
 }
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/pc.h"
+#include "screen/dos.h"
 
 namespace testing_support {
 
@@ -24,7 +24,7 @@ std::string Photo::text_utf8(int col, int line, int length) const {
   std::string out;
   for (int i = 0; i < length; ++i) {
     const uint8_t c = ch(col + i, line);
-    out += c < 0x20 ? std::string(1, c == 0 ? ' ' : '.') : pc::cp437_to_utf8(std::string(1, static_cast<char>(c)));
+    out += c < 0x20 ? std::string(1, c == 0 ? ' ' : '.') : from_screen_text(std::string(1, static_cast<char>(c)));
   }
   return out;
 }

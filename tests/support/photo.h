@@ -1,15 +1,17 @@
-// A photograph of the screen as the headless display writes it: 4096 bytes, 2000 cells
-// of character then attribute, line by line, then filler.
+// A photograph of the screen as the headless display writes it: the screen image (cells
+// of character then attribute, line by line), then filler.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "screen/screen.h"
+
 namespace testing_support {
 
 struct Photo {
-  std::array<uint8_t, 4096> bytes{};
+  std::array<uint8_t, SCREEN_FILE_BYTES> bytes{};
   bool loaded = false;
 
   bool load(const std::string& path);
@@ -25,7 +27,7 @@ struct Photo {
 
  private:
   static std::size_t index(int col, int line) {
-    return static_cast<std::size_t>(((line - 1) * 80 + (col - 1)) * 2);
+    return static_cast<std::size_t>(((line - 1) * SCREEN_COLS + (col - 1)) * 2);
   }
 };
 

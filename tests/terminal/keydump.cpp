@@ -24,8 +24,8 @@ void put(int col, int line, const char* text, uint8_t attr) {
 int main(int argc, char** argv) {
   const bool keep = argc > 1 && std::strcmp(argv[1], "--keep") == 0;
   if (!pc::open_display()) return 2;
-  static uint8_t saved[pc::SCREEN_BYTES];
-  pc::con_copy_out(1, 1, pc::SCREEN_COLS, pc::SCREEN_LINES, saved);
+  static pc::ScreenImage saved;
+  pc::con_copy_out(1, 1, pc::SCREEN_COLS, pc::SCREEN_LINES, saved.data());
   char was[80] = "start line 1: ";
   for (int i = 0; i < 60; ++i) {
     const auto ch = static_cast<char>(saved[2 * i]);
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
       put(3, 23, text, 0x1F);
     }
   }
-  if (!keep) pc::con_copy_in(1, 1, pc::SCREEN_COLS, pc::SCREEN_LINES, saved);
+  if (!keep) pc::con_copy_in(1, 1, pc::SCREEN_COLS, pc::SCREEN_LINES, saved.data());
   pc::bios_set_cursor_shape(0x0607);
   pc::exit_program(0);
 }

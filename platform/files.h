@@ -1,0 +1,70 @@
+// The file services the programs use through the screen library (screen/dos.h names
+// them there): a text file read in text mode, a directory search and whole reads and
+// writes on a descriptor. Plain data and
+// POSIX, nothing of the display: the one part of the platform the layer above sees.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace pc {
+
+// A text file read in text mode: CR LF reads as one newline, a Ctrl-Z ends the input.
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  // False when it cannot be opened for reading. With regular_only, anything but an
+  // ordinary file (a pipe, a device) is refused at once instead of being waited on.
+  bool open(const char* path, bool regular_only = false);
+  bool is_open() const { return fd_ >= 0; }
+  // The standard line read: at most size - 1 characters, stopping after a newline,
+  // which it keeps; NUL-terminated. False at the end of the input (nothing read).
+  // length, when given, receives the bytes read: a line may hold zero bytes of its own.
+  bool read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
+  bool at_end() const { return eof_; }
+  void close();
+
+ private:
+  int fd_ = -1;
+  bool eof_ = false;
+  bool ctrl_z_ = false;
+  char buf_[8192];
+  std::size_t pos_ = 0, len_ = 0;
+  int next_byte();
+  int peek_byte();
+};
+
+// Directory search: the pattern's last component may hold * and ?; "*.*" matches every
+// name. Ordinary files (and links to them) match; directories, devices, sockets, pipes
+// and hidden names do not. Names come back sorted.
+class FileSearch {
+ public:
+  // Lists the pattern's matches and takes the first; false when there is none.
+  bool first(const char* pattern);
+  // Takes the next match; false after the last.
+  bool next();
+  // The match taken: its name as the file system holds it, and its size.
+  const std::string& name() const { return name_; }
+  uint32_t size() const { return size_; }
+
+ private:
+  std::vector<std::pair<std::string, uint32_t>> matches_;
+  std::size_t index_ = 0;
+  std::string name_;
+  uint32_t size_ = 0;
+};
+
+// Raw file I/O on a descriptor that rides out interruptions and short counts.
+// Writes all of data; false at the first failure.
+bool write_all(int fd, const void* data, std::size_t size);
+// Reads until size bytes are in or the file ends: the bytes read, or -1 on a read error.
+ssize_t read_all(int fd, void* data, std::size_t size);
+
+}  // namespace pc
