@@ -22,9 +22,13 @@
 // Life of a run: raw mode first thing (keys typed ahead stay in the tty's queue and are
 // read as keys), then the cursor position query, then mouse reporting. Console text
 // written before anything is drawn goes out inline at the terminal's own cursor. The
-// first frame after the model was drawn on switches to the alternate screen. At stop the
-// terminal gets back its modes; a run that changed the screen leaves its final screen on
-// the normal screen and keeps it for the next run of the kit on this terminal.
+// first frame after the model was drawn on switches to the alternate screen. Each of these
+// changes is pushed with its undo onto the exit stack (exit_stack.h); the end of the run,
+// a child program given the terminal, Ctrl-Z, an ending signal, a hang-up and a crash all
+// undo that one stack. At the end a run that changed the screen leaves its final screen
+// on the normal screen (also when it never waited, so no frame was sent before) and keeps
+// it for the next run of the kit on this terminal. The modes found at start are recorded
+// per terminal until the end, so the run after one killed by SIGKILL gives them back.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
