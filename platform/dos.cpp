@@ -244,7 +244,7 @@ int run_program(const char* name, const char* argument) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  if (b != nullptr) b->resume(machine());
+  if (b != nullptr) b->resume(machine(), rc == 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   if (rc != 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

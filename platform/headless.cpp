@@ -9,6 +9,7 @@
 // photographs the screen. A program that asks for input after the script is used up ends
 // with exit code 255, so a test never hangs.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,10 +60,46 @@ bool parse_cell(const std::string& arg, int& col, int& line) {
   return col >= 1 && col <= SCREEN_COLS && line >= 1 && line <= SCREEN_LINES;
 }
 
-[[noreturn]] void script_error(const std::string& token) {
-  std::fprintf(stderr, "PELMORA_KEYS: unknown token '%s'\n", token.c_str());
+[[noreturn]] void refuse(const char* variable, const char* what, const std::string& value) {
+  std::fprintf(stderr, "%s: %s '%s'\n", variable, what, value.c_str());
   std::fflush(stderr);
   std::_Exit(255);
+}
+
+[[noreturn]] void script_error(const std::string& token) {
+  refuse("PELMORA_KEYS", "unknown token", token);
+}
+
+// A tick moves the clock at most a century, so the clock never leaves the years a
+// broken-down time can hold, however long the script.
+constexpr long kLongestTick = 100L * 366 * 24 * 3600;
+
+// PELMORA_TIME, "year-month-day hour:minute:second": the clock it sets, or false for a
+// value that is not a time between the years 1900 and 9999.
+bool parse_time(const char* text, std::time_t& clock) {
+  long v[6];
+  static constexpr long kLow[6] = {1900, 1, 1, 0, 0, 0};
+  static constexpr long kHigh[6] = {9999, 12, 31, 23, 59, 59};
+  static constexpr char kAfter[6] = {'-', '-', ' ', ':', ':', '\0'};
+  const char* p = text;
+  for (int i = 0; i < 6; ++i) {
+    if (*p < '0' || *p > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    v[i] = std::strtol(p, &end, 10);
+    if (errno != 0 || v[i] < kLow[i] || v[i] > kHigh[i] || *end != kAfter[i]) return false;
+    p = end + (kAfter[i] != '\0' ? 1 : 0);
+  }
+  std::tm tm{};
+  tm.tm_year = static_cast<int>(v[0] - 1900);
+  tm.tm_mon = static_cast<int>(v[1] - 1);
+  tm.tm_mday = static_cast<int>(v[2]);
+  tm.tm_hour = static_cast<int>(v[3]);
+  tm.tm_min = static_cast<int>(v[4]);
+  tm.tm_sec = static_cast<int>(v[5]);
+  tm.tm_isdst = -1;
+  clock = std::mktime(&tm);
+  return clock != static_cast<std::time_t>(-1);
 }
 
 bool parse_token(const std::string& token, std::vector<Step>& steps) {
@@ -112,8 +149,10 @@ bool parse_token(const std::string& token, std::vector<Step>& steps) {
   }
   if (verb == "tick") {
     char* end = nullptr;
+    errno = 0;
     s.seconds = std::strtol(arg.c_str(), &end, 10);
     if (arg.empty() || *end != '\0' || s.seconds < 0) return false;
+    if (errno == ERANGE || s.seconds > kLongestTick) refuse("PELMORA_KEYS", "tick out of range", token);
     s.kind = Step::tick;
     steps.push_back(s);
     return true;
@@ -180,14 +219,7 @@ class HeadlessBackend final : public Backend {
       load_screen(in, m);
     clock_ = std::time(nullptr);
     if (const char* t = std::getenv("PELMORA_TIME"); t != nullptr && *t != '\0') {
-      std::tm tm{};
-      if (std::sscanf(t, "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                      &tm.tm_min, &tm.tm_sec) == 6) {
-        tm.tm_year -= 1900;
-        tm.tm_mon -= 1;
-        tm.tm_isdst = -1;
-        clock_ = std::mktime(&tm);
-      }
+      if (!parse_time(t, clock_)) refuse("PELMORA_TIME", "not a time from 1900 to 9999", t);
     }
     return true;
   }

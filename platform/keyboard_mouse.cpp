@@ -2,9 +2,10 @@
 //
 // The programs poll: every pass of their loops asks whether a key is waiting and reads the
 // mouse buttons. The PC answered at once; here a question that finds nothing pending may
-// wait a little (until input, until the next whole second, or for a short repeat interval
-// while a button is held), so a polling loop sleeps instead of spinning while its clock
-// still ticks and a held button still repeats at a steady pace.
+// wait (until input; until the next whole second when the program shows the time; for a
+// short repeat interval while a button is held), so a polling loop sleeps instead of
+// spinning while its clock still ticks and a held button still repeats at a steady pace,
+// and an idle program with no clock is not woken at all.
 #include <chrono>
 #include <cstdio>
 
@@ -62,7 +63,9 @@ bool key_waiting() {
   Backend* b = current_backend();
   if (!m.keys.empty()) return true;
   if (b == nullptr) return false;
-  b->wait_input(m, button_held(m) ? REPEAT_MS : ms_to_next_second());
+  const bool clock = m.clock_read;
+  m.clock_read = false;
+  b->wait_input(m, button_held(m) ? REPEAT_MS : clock ? ms_to_next_second() : -1);
   return !m.keys.empty();
 }
 
@@ -71,7 +74,7 @@ uint16_t bios_read_key() {
   Backend* b = current_backend();
   while (m.keys.empty()) {
     if (b == nullptr) return 0;
-    b->wait_input(m, 1000);
+    b->wait_input(m, -1);
   }
   const KeyEvent key = m.keys.front();
   m.keys.pop_front();
@@ -150,6 +153,7 @@ void mouse_interrupt(MouseRegs& r) {
 }
 
 std::tm local_time() {
+  machine().clock_read = true;
   Backend* b = current_backend();
   if (b != nullptr) return b->now();
   const std::time_t t = std::time(nullptr);

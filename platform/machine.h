@@ -52,6 +52,9 @@ struct Machine {
   // terminal can show console text inline, where its own cursor stands.
   bool drawn = false;
   int held_reads = 0;  // mouse reads in a row while a button is held
+  // The program read the clock since its last key test: it shows the time, so the key
+  // wait wakes it at the next whole second. Otherwise an idle program is not woken.
+  bool clock_read = false;
 };
 
 Machine& machine();
@@ -86,7 +89,7 @@ class Backend {
   // The same for a read of the mouse driver's state.
   virtual void poll_mouse(Machine& m) { poll_input(m); }
   // Shows what changed, takes input already pending, and when there is none waits up to
-  // timeout_ms for it. The headless display takes the next script token instead (and
+  // timeout_ms for it (a negative timeout: until input comes). The headless display takes the next script token instead (and
   // ends the program when the script is used up).
   virtual void wait_input(Machine& m, int timeout_ms) = 0;
   // Console text written before anything was drawn (see Machine::drawn).
@@ -95,7 +98,8 @@ class Backend {
   virtual std::tm now() = 0;
   // Around a child program that gets the terminal.
   virtual void suspend() {}
-  virtual void resume(Machine&) {}
+  // child_signal: the signal that ended the child, 0 when it exited.
+  virtual void resume(Machine&, int /*child_signal*/) {}
   // Gives the display back; end is true at program exit.
   virtual void stop(Machine& m) = 0;
   virtual bool headless() const = 0;

@@ -14,6 +14,9 @@ namespace pc::term {
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
+// The longest sequence taken as one (mouse reports with large coordinates and
+// parameterised keys stay well below it).
+constexpr std::size_t kLongestSequence = 48;
 
 constexpr uint16_t ext(uint8_t scan_code) { return static_cast<uint16_t>(scan_code << 8); }
 
@@ -141,13 +144,18 @@ uint16_t word_of_byte(uint8_t b) {
 
 void InputDecoder::feed(const uint8_t* data, std::size_t size, int64_t now_ms) {
   if (size == 0) return;
+  // The rest of an over-long sequence comes in the same burst; after a pause the bytes
+  // are typed keys again.
+  if (skipping_ && now_ms - last_ms_ >= ESC_TIMEOUT_MS) skipping_ = false;
   buf_.append(reinterpret_cast<const char*>(data), size);
   last_ms_ = now_ms;
   parse(false);
 }
 
 void InputDecoder::tick(int64_t now_ms) {
-  if (!buf_.empty() && now_ms - last_ms_ >= ESC_TIMEOUT_MS) parse(true);
+  if (now_ms - last_ms_ < ESC_TIMEOUT_MS) return;
+  skipping_ = false;
+  if (!buf_.empty()) parse(true);
 }
 
 int InputDecoder::timeout_ms(int64_t now_ms) const {
@@ -195,6 +203,13 @@ void InputDecoder::parse(bool settle) {
 // of something longer; with settle it never returns 0 for bytes that are there.
 std::size_t InputDecoder::decode(bool settle) {
   const auto b = static_cast<uint8_t>(buf_[0]);
+  if (skipping_) {
+    // The tail of an over-long sequence, dropped up to and with its final byte; any
+    // other byte ends it and is read as it stands.
+    if (b >= 0x20 && b <= 0x3F) return 1;
+    skipping_ = false;
+    if (b >= 0x40 && b <= 0x7E) return 1;
+  }
   if (b == ESC) return decode_escape(settle);
   if (b >= 0xC2 && b <= 0xF4) return decode_utf8(settle);
   key(word_of_byte(b));
@@ -228,7 +243,7 @@ std::size_t InputDecoder::decode_escape(bool settle) {
 
 std::size_t InputDecoder::decode_csi(bool settle) {
   const std::size_t n = buf_.size();
-  constexpr std::size_t kLongest = 48;
+  constexpr std::size_t kLongest = kLongestSequence;
   auto unfinished = [&]() -> std::size_t {
     if (!settle) return 0;
     if (n == 2) {  // Esc, then "[" typed
@@ -271,15 +286,32 @@ std::size_t InputDecoder::decode_csi(bool settle) {
   // rxvt ends its Shift variants of the editing keys with "$", which is an intermediate
   // byte in the general shape; after digits it is a final byte here.
   const bool rxvt_dollar = i < n && buf_[i] == '$' && params_end > 2;
-  if (!rxvt_dollar)
-    while (i < n && static_cast<uint8_t>(buf_[i]) >= 0x20 && static_cast<uint8_t>(buf_[i]) <= 0x2F) ++i;
-  if (i >= n) return n > kLongest ? (key(KEY_UNKNOWN), n) : unfinished();
+  bool malformed = false;  // a parameter byte after an intermediate one
+  if (!rxvt_dollar) {
+    while (i < n && static_cast<uint8_t>(buf_[i]) >= 0x20 && static_cast<uint8_t>(buf_[i]) <= 0x3F) {
+      if (static_cast<uint8_t>(buf_[i]) >= 0x30) malformed = true;
+      ++i;
+    }
+  }
+  if (i > kLongest) {
+    // Longer than any answer or key a terminal sends: one unknown key, and the rest is
+    // dropped up to its final byte as it comes. Decided at the same byte however the
+    // sequence was split over reads.
+    key(KEY_UNKNOWN);
+    skipping_ = true;
+    return kLongest + 1;
+  }
+  if (i >= n) return unfinished();
   const auto final_byte = static_cast<uint8_t>(buf_[i]);
   if (!rxvt_dollar && (final_byte < 0x40 || final_byte > 0x7E)) {
     // Broken off by a byte that cannot be in a sequence: what came before is one unknown
     // key; the byte starts the next input.
     key(KEY_UNKNOWN);
     return i;
+  }
+  if (malformed) {
+    key(KEY_UNKNOWN);  // dropped whole, with its final byte
+    return i + 1;
   }
   const std::size_t used = i + 1;
   const std::string_view params(buf_.data() + 2, params_end - 2);
@@ -343,6 +375,11 @@ std::size_t InputDecoder::decode_ss3(bool settle) {
   std::size_t i = 2;
   // Old xterms put a modifier digit before the final byte (ESC O 5 P).
   while (i < n && ((buf_[i] >= '0' && buf_[i] <= '9') || buf_[i] == ';')) ++i;
+  if (i > kLongestSequence) {
+    key(KEY_UNKNOWN);
+    skipping_ = true;
+    return kLongestSequence + 1;
+  }
   if (i >= n) {
     if (!settle) return 0;
     key(KEY_UNKNOWN);

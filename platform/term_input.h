@@ -73,6 +73,8 @@ class InputDecoder {
   int64_t last_ms_ = 0;
   std::deque<InputEvent> out_;
   bool expect_cpr_ = false;
+  // Dropping the rest of a sequence that grew past the longest one taken.
+  bool skipping_ = false;
 
   void parse(bool settle);
   std::size_t decode(bool settle);

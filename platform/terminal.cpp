@@ -22,9 +22,13 @@
 // Life of a run: raw mode first thing (keys typed ahead stay in the tty's queue and are
 // read as keys), then the cursor position query, then mouse reporting. Console text
 // written before anything is drawn goes out inline at the terminal's own cursor. The
-// first frame after the model was drawn on switches to the alternate screen. At stop the
-// terminal gets back its modes; a run that changed the screen leaves its final screen on
-// the normal screen and keeps it for the next run of the kit on this terminal.
+// first frame after the model was drawn on switches to the alternate screen. Each of these
+// changes is pushed with its undo onto the exit stack (exit_stack.h); the end of the run,
+// a child program given the terminal, Ctrl-Z, an ending signal, a hang-up and a crash all
+// undo that one stack. At the end a run that changed the screen leaves its final screen
+// on the normal screen (also when it never waited, so no frame was sent before) and keeps
+// it for the next run of the kit on this terminal. The modes found at start are recorded
+// per terminal until the end, so the run after one killed by SIGKILL gives them back.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -40,10 +44,14 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
 
+#include "exit_stack.h"
 #include "machine.h"
 #include "term_input.h"
 #include "term_output.h"
+#include "term_replies.h"
+#include "term_store.h"
 
 namespace pc {
 namespace {
@@ -52,38 +60,52 @@ namespace {
 
 int g_sig_pipe[2] = {-1, -1};
 int g_tty = -1;
-struct termios g_saved_termios;
-volatile sig_atomic_t g_have_termios = 0;
-volatile sig_atomic_t g_on_alt_screen = 0;
-
-// Written by a crash handler as they stand: nothing in a crash handler may build strings.
-constexpr char kEmergencyAlt[] =
-    "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr char kEmergencyInline[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// Set by a handler before it writes to the pipe: the main loop reads the pipe only then.
+volatile sig_atomic_t g_signal_noted = 0;
+const term::ExitStack* g_exit_stack = nullptr;
+// This run's modes record, removed by a crash handler too (unlink is safe there).
+char g_modes_path[512] = "";
 
 void note_signal(int sig) {
   const int saved_errno = errno;
+  g_signal_noted = 1;
   const auto byte = static_cast<unsigned char>(sig);
   if (g_sig_pipe[1] >= 0) (void)!::write(g_sig_pipe[1], &byte, 1);
   errno = saved_errno;
 }
 
 void crash_signal(int sig) {
-  if (g_tty >= 0) {
-    if (g_on_alt_screen) (void)!::write(g_tty, kEmergencyAlt, sizeof kEmergencyAlt - 1);
-    else (void)!::write(g_tty, kEmergencyInline, sizeof kEmergencyInline - 1);
-    if (g_have_termios) ::tcsetattr(g_tty, TCSANOW, &g_saved_termios);
-  }
+  if (g_exit_stack != nullptr) g_exit_stack->unwind_in_signal_handler(g_tty);
+  if (g_modes_path[0] != '\0') ::unlink(g_modes_path);
   ::raise(sig);  // SA_RESETHAND has put the default action back
 }
 
-constexpr int kNotedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-// The ones that end the program, and that are simply left to their default while a child
-// program has the terminal (the terminal is in its normal mode then).
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+// Signals raised by a fault of the program itself: undone in the handler, as the program
+// cannot go on.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// Every other signal whose default action ends the process: noted, and the main loop gives
+// the terminal back before it ends as that signal would end it.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                  SIGPROF, SIGIO,   SIGPWR};
+// Noted and acted on without ending.
+constexpr int kOtherNotedSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
+bool is_ending_signal(int sig) {
+  if (sig >= SIGRTMIN && sig <= SIGRTMAX) return true;
+  for (int s : kEndingSignals)
+    if (s == sig) return true;
+  return false;
+}
+
+// The bytes of the terminal changes, for the exit stack.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr std::string_view kAltScreenOn = "\x1b[?1049h";
+constexpr std::string_view kAltScreenOff = "\x1b[?1049l";
+// Drawing leaves colours set and the cursor hidden; the renderer sets both again.
+constexpr std::string_view kDrawingOff = "\x1b[0m\x1b[?25h";
+constexpr std::string_view kCursorStyleOff = "\x1b[0 q";
 
 int64_t monotonic_ms() {
   timespec ts{};
@@ -135,120 +157,11 @@ bool terminal_has_mouse() {
   return std::strcmp(term, "st") == 0;
 }
 
-// ---- the kit's last screen on this terminal --------------------------------------------
-
-struct LastScreen {
-  CellGrid cells{};
-  int line = 0, col = 0;     // where the terminal's cursor was left
-  int lines = 0, cols = 0;   // the terminal's size then
-};
-
-constexpr const char* kScreenMagic = "PELMORA-SCREEN 1";
-
-// A directory only this user can read: $XDG_RUNTIME_DIR/pelmora, else /tmp/pelmora-UID.
-std::string private_dir() {
-  std::string dir;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') dir = std::string(runtime) + "/pelmora";
-  else dir = "/tmp/pelmora-" + std::to_string(::getuid());
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  struct stat st{};
-  // Someone else's directory, or a link planted in /tmp, is not used.
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-      (st.st_mode & 077) != 0)
-    return {};
-  return dir;
-}
-
-std::string last_screen_path(int tty_fd) {
-  unsigned int dev = 0;
-#ifdef TIOCGDEV
-  if (::ioctl(tty_fd, TIOCGDEV, &dev) != 0) dev = 0;
-#endif
-  if (dev == 0) {
-    struct stat st{};
-    if (::fstat(tty_fd, &st) != 0) return {};
-    dev = static_cast<unsigned int>(st.st_rdev);
-  }
-  const std::string dir = private_dir();
-  if (dir.empty()) return {};
-  return dir + "/screen-" + std::to_string(dev);
-}
-
-bool read_last_screen(const std::string& path, LastScreen& s) {
-  if (path.empty()) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buf[128 + sizeof(ScreenImage)];
-  const ssize_t read = read_all(fd, buf, sizeof buf);
-  ::close(fd);
-  if (read < 0) return false;
-  const auto got = static_cast<std::size_t>(read);
-  const void* nl = std::memchr(buf, '\n', got < 128 ? got : 128);
-  if (nl == nullptr) return false;
-  const std::size_t header = static_cast<std::size_t>(static_cast<const char*>(nl) - buf) + 1;
-  if (got != header + sizeof(ScreenImage)) return false;
-  const std::string head(buf, header);
-  if (!starts_with(head.c_str(), kScreenMagic) ||
-      std::sscanf(head.c_str() + std::strlen(kScreenMagic), " %d %d %d %d", &s.line, &s.col,
-                  &s.lines, &s.cols) != 4)
-    return false;
-  for (int i = 0; i < SCREEN_CELLS; ++i) {
-    s.cells[static_cast<std::size_t>(i)].ch = static_cast<uint8_t>(buf[header + 2 * i]);
-    s.cells[static_cast<std::size_t>(i)].attr = static_cast<uint8_t>(buf[header + 2 * i + 1]);
-  }
-  return true;
-}
-
-void write_last_screen(const std::string& path, const LastScreen& s) {
-  if (path.empty()) return;
-  std::string data = std::string(kScreenMagic) + " " + std::to_string(s.line) + " " +
-                     std::to_string(s.col) + " " + std::to_string(s.lines) + " " +
-                     std::to_string(s.cols) + "\n";
-  for (const Cell& c : s.cells) {
-    data += static_cast<char>(c.ch);
-    data += static_cast<char>(c.attr);
-  }
-  // Written beside and renamed over, so a reader never sees half a screen.
-  const std::string tmp = path + "." + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  const bool ok = write_all(fd, data.data(), data.size());
-  ::close(fd);
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) ::unlink(tmp.c_str());
-}
-
-// Removes mouse reports and cursor position reports from bytes read at the end of a run;
-// what is left was typed for whatever runs next.
-std::string strip_reports(const std::string& in, bool& saw_position) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < in.size()) {
-    if (in[i] == '\x1b' && i + 2 < in.size() && in[i + 1] == '[') {
-      if (in[i + 2] == 'M' && i + 5 < in.size()) {
-        i += 6;
-        continue;
-      }
-      std::size_t j = i + 2;
-      const bool sgr = in[j] == '<';
-      if (sgr) ++j;
-      while (j < in.size() && ((in[j] >= '0' && in[j] <= '9') || in[j] == ';')) ++j;
-      if (j < in.size() && ((sgr && (in[j] == 'M' || in[j] == 'm')) || (!sgr && in[j] == 'R'))) {
-        if (!sgr) saw_position = true;
-        i = j + 1;
-        continue;
-      }
-    }
-    out += in[i++];
-  }
-  return out;
-}
-
 // ---- the backend -----------------------------------------------------------------------
 
 constexpr int HOLD_READS = 2;
 
-class TerminalBackend final : public Backend {
+class TerminalBackend final : public Backend, private term::TerminalPort {
  public:
   ~TerminalBackend() override;
   bool start(Machine& m) override;
@@ -260,25 +173,31 @@ class TerminalBackend final : public Backend {
   void bell() override;
   std::tm now() override;
   void suspend() override;
-  void resume(Machine& m) override;
+  void resume(Machine& m, int child_signal) override;
   void stop(Machine& m) override;
   bool headless() const override { return false; }
 
  private:
   int fd_ = -1;
   struct termios saved_{}, raw_{};
-  bool started_ = false, stopped_ = false, given_back_ = false;
+  bool started_ = false, stopped_ = false;
+  bool modes_failed_ = false;
   bool mono_ = false;
-  bool mouse_ = false;       // reporting wanted (the model's driver is present)
-  bool alt_ = false;         // the full-screen take-over has happened
+  bool mouse_ = false;  // reporting wanted (the model's driver is present)
+  bool alt_ = false;    // the full-screen take-over has happened
+  bool cursor_style_pushed_ = false;
   bool answers_query_ = false;
+  bool handing_over_ = false;  // a child program has the terminal
+  term::ExitStack stack_;
   term::InputDecoder decoder_;
   term::Renderer renderer_;
   CellGrid start_cells_{};
   int tty_line_ = 0, tty_col_ = 0;  // the terminal's cursor at start, 0 when unknown
   std::string screen_path_;
+  bool own_modes_record_ = false;
   std::string out_;
-  int fatal_signal_ = 0;
+  int fatal_signal_ = 0;     // noted during stop: ends the program once it has stopped
+  int child_time_signal_ = 0;  // an ending signal noted while a child had the terminal
   // A button changed: nothing more is read until the program has read the mouse twice,
   // or a click whose press and release came together would go unseen. Twice, because a
   // polling pass may test the right button and then the left one.
@@ -295,18 +214,29 @@ class TerminalBackend final : public Backend {
   struct sigaction old_actions_[NSIG]{};
   bool installed_[NSIG]{};
 
+  // TerminalPort: the exit stack's bytes go out with the frame's; modes are set once what
+  // came before them has been written.
+  void send(std::string_view bytes) override { out_ += bytes; }
+  void set_modes(const termios& modes) override {
+    flush();
+    if (::tcsetattr(fd_, TCSANOW, &modes) != 0) modes_failed_ = true;
+  }
+
   void flush();
+  void push(const term::TerminalChange& change) { stack_.push(change, *this); }
+  void open_modes_record();
+  void forget_modes_record();
   void install_signals();
-  void set_ending_signals_default(bool to_default);
+  void set_stop_signal_default(bool to_default);
   void restore_signals();
   void read_size();
   void query_cursor(Machine& m);
   void handle_signals(Machine* m);
-  void read_input(Machine& m);
+  bool read_input(Machine& m, bool readable);
   bool apply_events(Machine& m);
-  void leave_alt_screen();
-  void give_back();
-  void take_back();
+  void keep_last_screen(const Machine& m);
+  std::string replies_after_mouse_off();
+  void release();
   [[noreturn]] void die(int sig);
 };
 
@@ -336,12 +266,21 @@ bool TerminalBackend::start(Machine& m) {
                  std::strerror(errno));
     return false;
   }
+  if (fd_ <= STDERR_FILENO) {
+    // A standard stream was closed: the terminal must not take its number, or the
+    // program's own output would land on it.
+    const int moved = ::fcntl(fd_, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd_);
+    fd_ = moved;
+    if (fd_ < 0) return false;
+  }
   if (::tcgetattr(fd_, &saved_) != 0) {
     std::fprintf(stderr, "/dev/tty is not a terminal: %s\n", std::strerror(errno));
     ::close(fd_);
     fd_ = -1;
     return false;
   }
+  open_modes_record();
   // Raw input at once, so keys typed ahead are kept as keys. ISIG stays: Ctrl-C, Ctrl-Z
   // and the quit key reach the program as the signals any Unix program gets. OPOST stays,
   // so the program's own standard output still ends its lines properly.
@@ -350,10 +289,14 @@ bool TerminalBackend::start(Machine& m) {
   raw_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   raw_.c_cc[VMIN] = 0;  // a read returns at once with what is there
   raw_.c_cc[VTIME] = 0;
-  ::tcsetattr(fd_, TCSANOW, &raw_);
-  g_saved_termios = saved_;
-  g_have_termios = 1;
   g_tty = fd_;
+  g_exit_stack = &stack_;
+  push({.set = {}, .undo = {}, .set_modes = &raw_, .undo_modes = &saved_});
+  if (modes_failed_) {
+    std::fprintf(stderr, "/dev/tty: cannot set the terminal's modes: %s\n", std::strerror(errno));
+    release();
+    return false;
+  }
   started_ = true;
 
   install_signals();
@@ -361,20 +304,20 @@ bool TerminalBackend::start(Machine& m) {
   mouse_ = terminal_has_mouse();
   renderer_.set_mono(mono_);
   read_size();
-  screen_path_ = last_screen_path(fd_);
+  screen_path_ = term::terminal_file(fd_, "screen");
 
   m.con.video_mode = static_cast<uint8_t>(mono_ ? MODE_MONO : MODE_CO80);
   if (mono_) m.cursor_shape = CURSOR_MONO_UNDERLINE;
   m.mouse.present = mouse_;
 
   query_cursor(m);
-  if (mouse_) out_ += kMouseOn;
+  if (mouse_) push({.set = kMouseOn, .undo = kMouseOff});
   flush();
 
   // The screen the run starts from: the kit's last one when the terminal still shows it
   // (its cursor is where the last run left it), else a blank screen.
-  LastScreen last;
-  if (tty_line_ > 0 && read_last_screen(screen_path_, last) && last.line == tty_line_ &&
+  term::LastScreen last;
+  if (tty_line_ > 0 && term::read_last_screen(screen_path_, last) && last.line == tty_line_ &&
       last.col == tty_col_ && last.lines == renderer_.lines() && last.cols == renderer_.cols()) {
     m.cells = last.cells;
   } else {
@@ -388,20 +331,50 @@ bool TerminalBackend::start(Machine& m) {
   return true;
 }
 
+// A record left by a run that never ended (killed by SIGKILL) holds the modes the
+// terminal had before that run made it raw: those are the ones to give back. A record
+// of a run still alive is a run that handed the terminal to this one: it stays its own.
+void TerminalBackend::open_modes_record() {
+  const std::string path = term::terminal_file(fd_, "modes");
+  if (path.empty() || path.size() >= sizeof g_modes_path) return;
+  std::string data;
+  term::ModesRecord record;
+  if (term::read_small_file(path, data, 1024) && term::decode_modes(data, record)) {
+    const bool alive = ::kill(static_cast<pid_t>(record.pid), 0) == 0 || errno != ESRCH;
+    if (alive && record.pid != ::getpid()) return;
+    saved_ = record.modes;
+  }
+  record.pid = ::getpid();
+  record.modes = saved_;
+  term::replace_file(path, term::encode_modes(record));
+  std::memcpy(g_modes_path, path.c_str(), path.size() + 1);
+  own_modes_record_ = true;
+}
+
+void TerminalBackend::forget_modes_record() {
+  if (!own_modes_record_) return;
+  ::unlink(g_modes_path);
+  g_modes_path[0] = '\0';
+  own_modes_record_ = false;
+}
+
 void TerminalBackend::install_signals() {
   if (::pipe2(g_sig_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_sig_pipe[0] = g_sig_pipe[1] = -1;
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sa.sa_handler = note_signal;
-  for (int sig : kNotedSignals) {
+  auto note = [&](int sig) {
     struct sigaction old{};
     ::sigaction(sig, nullptr, &old);
     // A signal the caller chose to ignore (nohup, a shell's background job) stays ignored.
-    if (old.sa_handler == SIG_IGN) continue;
+    if (old.sa_handler == SIG_IGN) return;
     ::sigaction(sig, &sa, &old_actions_[sig]);
     installed_[sig] = true;
-  }
+  };
+  for (int sig : kEndingSignals) note(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) note(sig);
+  for (int sig : kOtherNotedSignals) note(sig);
   struct sigaction crash{};
   sigemptyset(&crash.sa_mask);
   crash.sa_flags = SA_RESETHAND;
@@ -412,13 +385,14 @@ void TerminalBackend::install_signals() {
   }
 }
 
-void TerminalBackend::set_ending_signals_default(bool to_default) {
+// While a child has the terminal, Ctrl-Z stops this program with it, as the shell's job.
+void TerminalBackend::set_stop_signal_default(bool to_default) {
+  if (!installed_[SIGTSTP]) return;
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sa.sa_handler = to_default ? SIG_DFL : note_signal;
-  for (int sig : kEndingSignals)
-    if (installed_[sig]) ::sigaction(sig, &sa, nullptr);
+  ::sigaction(SIGTSTP, &sa, nullptr);
 }
 
 void TerminalBackend::restore_signals() {
@@ -474,14 +448,18 @@ void TerminalBackend::query_cursor(Machine& m) {
 }
 
 void TerminalBackend::present(const Machine& m) {
-  if (!started_ || stopped_ || given_back_ || !m.drawn) return;
+  if (!started_ || stopped_ || stack_.given_back() || !m.drawn) return;
   if (!alt_) {
-    out_ += "\x1b[?1049h";
+    push({.set = kAltScreenOn, .undo = kAltScreenOff, .kept_for_child = true});
+    push({.set = {}, .undo = kDrawingOff});
     alt_ = true;
-    g_on_alt_screen = 1;
     renderer_.invalidate();
   }
   renderer_.frame(m.cells, m.cursor_col, m.cursor_line, m.cursor_shape, out_);
+  if (!cursor_style_pushed_ && renderer_.changed_cursor_style()) {
+    push({.set = {}, .undo = kCursorStyleOff});
+    cursor_style_pushed_ = true;
+  }
   flush();
 }
 
@@ -560,28 +538,33 @@ bool TerminalBackend::apply_events(Machine& m) {
   return stop_reading;
 }
 
-void TerminalBackend::read_input(Machine& m) {
-  // One byte at a time, stopping at the first key or button change: what the program has
-  // not asked for stays in the terminal's queue, so keys typed ahead for the next program
-  // of a script are left to it.
-  if (!m.keys.empty()) return;
-  for (;;) {
+// Reads one byte at a time, stopping at the first key or button change: what the program
+// has not asked for stays in the terminal's queue, so keys typed ahead for the next
+// program of a script are left to it. readable: poll said there are bytes, so a read of
+// none is the terminal hung up (in raw mode with VMIN 0 it only means "nothing yet"
+// otherwise). Returns false when the terminal has hung up.
+bool TerminalBackend::read_input(Machine& m, bool readable) {
+  if (!m.keys.empty()) return true;
+  for (bool first = true;; first = false) {
     unsigned char b;
     const ssize_t r = ::read(fd_, &b, 1);
     if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && errno == EIO) return false;
+    if (r == 0 && first && readable) return false;
     if (r <= 0) break;
     decoder_.feed(&b, 1, monotonic_ms());
     if (apply_events(m)) break;
   }
   decoder_.tick(monotonic_ms());
   apply_events(m);
+  return true;
 }
 
 void TerminalBackend::poll_input(Machine& m) {
   if (!started_ || stopped_) return;
   handle_signals(&m);
   if (hold_reads_ > 0) return;  // a button change waits to be seen
-  read_input(m);
+  if (!read_input(m, false)) die(SIGHUP);
 }
 
 void TerminalBackend::poll_mouse(Machine& m) {
@@ -593,7 +576,7 @@ void TerminalBackend::poll_mouse(Machine& m) {
     --hold_reads_;
     return;
   }
-  read_input(m);
+  if (!read_input(m, false)) die(SIGHUP);
 }
 
 void TerminalBackend::wait_input(Machine& m, int timeout_ms) {
@@ -601,118 +584,104 @@ void TerminalBackend::wait_input(Machine& m, int timeout_ms) {
   present(m);
   handle_signals(&m);
   if (hold_reads_ > 0) return;  // a button change waits to be seen: no sleeping on it
-  read_input(m);
+  if (!read_input(m, false)) die(SIGHUP);
   if (!m.keys.empty() || hold_reads_ > 0) return;
-  const int64_t now = monotonic_ms();
-  int wait = timeout_ms < 0 ? 0 : timeout_ms;
-  const int esc = decoder_.timeout_ms(now);
-  if (esc >= 0 && esc < wait) wait = esc;
+  int wait = timeout_ms < 0 ? -1 : timeout_ms;
+  const int esc = decoder_.timeout_ms(monotonic_ms());
+  if (esc >= 0 && (wait < 0 || esc < wait)) wait = esc;
   pollfd p[2] = {{fd_, POLLIN, 0}, {g_sig_pipe[0], POLLIN, 0}};
   const int ready = ::poll(p, g_sig_pipe[0] >= 0 ? 2 : 1, wait);
-  if (ready > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p[0].revents & POLLIN))
-    die(SIGHUP);  // the terminal is gone: end as a hang-up ends a program
+  // The terminal is gone (its window closed): end as a hang-up ends a program, also
+  // where SIGHUP itself is ignored, rather than wait on a terminal that never answers.
+  if (ready > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) die(SIGHUP);
   handle_signals(&m);
-  read_input(m);
+  if (!read_input(m, ready > 0 && (p[0].revents & POLLIN))) die(SIGHUP);
 }
 
 void TerminalBackend::handle_signals(Machine* m) {
-  if (g_sig_pipe[0] < 0) return;
-  unsigned char sigs[16];
+  if (!g_signal_noted || g_sig_pipe[0] < 0) return;
+  g_signal_noted = 0;
+  unsigned char sigs[64];
   for (;;) {
     const ssize_t r = ::read(g_sig_pipe[0], sigs, sizeof sigs);
     if (r <= 0) break;
     for (ssize_t i = 0; i < r; ++i) {
       const int sig = sigs[i];
-      switch (sig) {
-        case SIGINT:
-        case SIGTERM:
-        case SIGHUP:
-        case SIGQUIT:
-          if (m == nullptr) fatal_signal_ = sig;
-          else die(sig);
-          break;
-        case SIGTSTP: {
-          if (m == nullptr) break;
-          give_back();
-          struct sigaction dfl{};
-          sigemptyset(&dfl.sa_mask);
-          dfl.sa_handler = SIG_DFL;
-          struct sigaction mine{};
-          ::sigaction(SIGTSTP, &dfl, &mine);
-          ::raise(SIGTSTP);  // stops here until the shell continues the job
-          ::sigaction(SIGTSTP, &mine, nullptr);
-          take_back();
-          break;
-        }
-        case SIGCONT:
-          // Continued after a stop that was not ours to prepare (SIGSTOP): the shell may
-          // have set its own modes meanwhile.
-          if (m != nullptr && !given_back_) take_back();
-          break;
-        case SIGWINCH:
-          read_size();
-          renderer_.invalidate();
-          break;
-        default:
-          break;
+      if (is_ending_signal(sig)) {
+        if (handing_over_) child_time_signal_ = sig;
+        else if (m == nullptr) fatal_signal_ = sig;
+        else die(sig);
+      } else if (sig == SIGTSTP) {
+        if (m == nullptr || handing_over_) continue;
+        stack_.give_back(*this, false);
+        flush();
+        struct sigaction dfl{};
+        sigemptyset(&dfl.sa_mask);
+        dfl.sa_handler = SIG_DFL;
+        struct sigaction mine{};
+        ::sigaction(SIGTSTP, &dfl, &mine);
+        ::raise(SIGTSTP);  // stops here until the shell continues the job
+        ::sigaction(SIGTSTP, &mine, nullptr);
+        stack_.take_back(*this);
+        renderer_.invalidate();
+        read_size();
+      } else if (sig == SIGCONT) {
+        // Continued after a stop that was not ours to prepare (SIGSTOP): the shell may
+        // have set its own modes meanwhile.
+        if (m == nullptr || handing_over_ || stack_.given_back()) continue;
+        stack_.reapply(*this);
+        renderer_.invalidate();
+      } else if (sig == SIGWINCH) {
+        read_size();
+        renderer_.invalidate();
       }
     }
   }
-  if (m != nullptr && !given_back_) present(*m);
-}
-
-// Attributes off, the cursor shown in the terminal's own style, the normal screen back.
-void TerminalBackend::leave_alt_screen() {
-  out_ += "\x1b[0m\x1b[?25h";
-  if (renderer_.changed_cursor_style()) out_ += "\x1b[0 q";
-  out_ += "\x1b[?1049l";
-  g_on_alt_screen = 0;
-}
-
-void TerminalBackend::give_back() {
-  if (given_back_) return;
-  if (mouse_) out_ += kMouseOff;
-  if (alt_) leave_alt_screen();
   flush();
-  ::tcsetattr(fd_, TCSANOW, &saved_);
-  given_back_ = true;
-}
-
-void TerminalBackend::take_back() {
-  ::tcsetattr(fd_, TCSANOW, &raw_);
-  if (mouse_) out_ += kMouseOn;
-  if (alt_) {
-    out_ += "\x1b[?1049h";
-    g_on_alt_screen = 1;
-  }
-  renderer_.invalidate();
-  read_size();
-  flush();
-  given_back_ = false;
+  if (m != nullptr && !stack_.given_back()) present(*m);
 }
 
 void TerminalBackend::suspend() {
   if (!started_ || stopped_) return;
-  give_back();
-  // The child has the terminal in its normal mode: Ctrl-C and Ctrl-Z act on this program
-  // as on any other while it waits.
-  set_ending_signals_default(true);
+  stack_.give_back(*this, true);
+  flush();
+  handing_over_ = true;
+  set_stop_signal_default(true);
 }
 
-void TerminalBackend::resume(Machine& m) {
-  if (!started_ || stopped_ || !given_back_) return;
-  set_ending_signals_default(false);
-  take_back();
+void TerminalBackend::resume(Machine& m, int child_signal) {
+  if (!started_ || stopped_ || !handing_over_) return;
+  set_stop_signal_default(false);
+  g_signal_noted = 1;  // look at the pipe whatever came
+  handle_signals(&m);
+  handing_over_ = false;
+  // Ctrl-C and the quit key went to the child too: a child that took them as its own
+  // keys (an editor, a pager) and went on keeps this program going; one they ended ends
+  // it too, as a shell does. Any other ending signal ends it.
+  const int sig = child_time_signal_;
+  child_time_signal_ = 0;
+  if (sig != 0 && (!(sig == SIGINT || sig == SIGQUIT) || child_signal == sig)) die(sig);
+  stack_.take_back(*this);
+  renderer_.invalidate();
+  read_size();
   present(m);
 }
 
-[[noreturn]] void TerminalBackend::die(int sig) {
-  give_back();
-  stopped_ = true;
+// Everything the run did to the terminal and the process undone, the terminal closed.
+void TerminalBackend::release() {
+  stack_.unwind(*this);
+  flush();
+  forget_modes_record();
+  g_exit_stack = nullptr;
+  g_tty = -1;
   restore_signals();
   ::close(fd_);
-  g_tty = -1;
   fd_ = -1;
+  stopped_ = true;
+}
+
+[[noreturn]] void TerminalBackend::die(int sig) {
+  release();
   ::signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -722,71 +691,70 @@ void TerminalBackend::resume(Machine& m) {
   ::_exit(128 + sig);
 }
 
+// The program kept its screen: it stays on the normal screen, the shell's prompt after
+// it, and is remembered for the next run. This is also the only frame of a program that
+// drew and ended without ever waiting.
+void TerminalBackend::keep_last_screen(const Machine& m) {
+  term::Renderer painter;
+  painter.set_mono(mono_);
+  painter.set_size(renderer_.lines(), renderer_.cols());
+  const int lines = renderer_.lines() < SCREEN_LINES ? renderer_.lines() : SCREEN_LINES;
+  const int cols = renderer_.cols() < SCREEN_COLS ? renderer_.cols() : SCREEN_COLS;
+  term::LastScreen last;
+  last.cells = m.cells;
+  last.line = m.cursor_line < 1 ? 1 : (m.cursor_line > lines ? lines : m.cursor_line);
+  last.col = m.cursor_col < 1 ? 1 : (m.cursor_col > cols ? cols : m.cursor_col);
+  last.lines = renderer_.lines();
+  last.cols = renderer_.cols();
+  painter.frame(m.cells, last.col, last.line, CURSOR_UNDERLINE, out_);
+  out_ += kDrawingOff;
+  term::write_last_screen(screen_path_, last);
+}
+
+// Reports the terminal sent before it saw reporting switched off (the release of the
+// click that ended the program) must not reach the shell. The answer to a position query
+// marks the end of them. What else came was typed for the next program.
+std::string TerminalBackend::replies_after_mouse_off() {
+  out_ += "\x1b[6n";
+  flush();
+  std::string got;
+  bool seen = false;
+  const int64_t deadline = monotonic_ms() + 100;
+  pollfd p{fd_, POLLIN, 0};
+  while (!seen) {
+    const int64_t left = deadline - monotonic_ms();
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    char buf[256];
+    const ssize_t r = ::read(fd_, buf, sizeof buf);
+    if (r <= 0) break;
+    got.append(buf, static_cast<std::size_t>(r));
+    term::strip_replies(got, seen);
+  }
+  return term::strip_replies(got, seen);
+}
+
 void TerminalBackend::stop(Machine& m) {
   if (!started_ || stopped_) return;
   handle_signals(nullptr);
-  if (given_back_) take_back();
-  if (mouse_) out_ += kMouseOff;
-  if (alt_) {
-    leave_alt_screen();
-    if (m.cells != start_cells_) {
-      // The program kept its screen: it stays on the normal screen, the shell's prompt
-      // after it, and is remembered for the next run.
-      term::Renderer painter;
-      painter.set_mono(mono_);
-      painter.set_size(renderer_.lines(), renderer_.cols());
-      const int lines = renderer_.lines() < SCREEN_LINES ? renderer_.lines() : SCREEN_LINES;
-      const int cols = renderer_.cols() < SCREEN_COLS ? renderer_.cols() : SCREEN_COLS;
-      LastScreen last;
-      last.cells = m.cells;
-      last.line = m.cursor_line < 1 ? 1 : (m.cursor_line > lines ? lines : m.cursor_line);
-      last.col = m.cursor_col < 1 ? 1 : (m.cursor_col > cols ? cols : m.cursor_col);
-      last.lines = renderer_.lines();
-      last.cols = renderer_.cols();
-      painter.frame(m.cells, last.col, last.line, CURSOR_UNDERLINE, out_);
-      out_ += "\x1b[0m\x1b[?25h";
-      write_last_screen(screen_path_, last);
-    }
-  }
+  if (handing_over_) resume(m, 0);
+  // All but the raw mode, which stays while the terminal's answers are read and the keys
+  // typed ahead are pushed back.
+  stack_.unwind(*this, 1);
+  if (m.drawn && m.cells != start_cells_) keep_last_screen(m);
   // Keys the program did not take (read by a mouse poll after the key that ended it) are
   // the next program's, as the PC's keyboard buffer outlived a program.
   std::string typed_ahead;
   for (std::size_t k = m.keys.size() < key_bytes_.size() ? key_bytes_.size() - m.keys.size() : 0;
        k < key_bytes_.size(); ++k)
     typed_ahead += key_bytes_[k];
-  if (mouse_ && answers_query_ && mouse_seen_) {
-    // Reports the terminal sent before it saw reporting switched off (the release of the
-    // click that ended the program) must not reach the shell. The answer to a position
-    // query marks the end of them. A run that saw no mouse report skips the round trip.
-    out_ += "\x1b[6n";
-    flush();
-    std::string got;
-    bool seen = false;
-    const int64_t deadline = monotonic_ms() + 100;
-    pollfd p{fd_, POLLIN, 0};
-    while (!seen) {
-      const int64_t left = deadline - monotonic_ms();
-      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-      char buf[256];
-      const ssize_t r = ::read(fd_, buf, sizeof buf);
-      if (r <= 0) break;
-      got.append(buf, static_cast<std::size_t>(r));
-      strip_reports(got, seen);
-    }
-    typed_ahead += strip_reports(got, seen);
-  }
+  // A run that saw no mouse report skips the round trip.
+  if (mouse_ && answers_query_ && mouse_seen_) typed_ahead += replies_after_mouse_off();
   flush();
   // Pushed back while echo is still off, so they are not shown twice; where the system
   // refuses (TIOCSTI is restricted on some kernels) they are lost.
   for (char c : typed_ahead)
     if (::ioctl(fd_, TIOCSTI, &c) != 0) break;
-  ::tcsetattr(fd_, TCSANOW, &saved_);
-  g_have_termios = 0;
-  g_tty = -1;
-  restore_signals();
-  ::close(fd_);
-  fd_ = -1;
-  stopped_ = true;
+  release();
   if (fatal_signal_ != 0) {
     const int sig = fatal_signal_;
     fatal_signal_ = 0;

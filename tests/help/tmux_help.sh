@@ -27,6 +27,25 @@ check_absent "the help program's text is gone" 'HELP FOR'
 T send-keys -t t Down Enter
 check "the menu still answers" '^rc=2$'
 
+# ---- A help program that draws nothing for a while: the "Getting help..." box stays on
+# the terminal until the program draws over it, and the menu comes back after it.
+cat >"$WORK/slowhelp" <<HELP
+#!/bin/sh
+while [ ! -e "$WORK/go" ]; do sleep 0.05; done
+HELP
+chmod +x "$WORK/slowhelp"
+printf '#Help=slowhelp\n5\n3\nMenu\nTopic<!x\nOther\n' >"$WORK/slow.mnu"
+run "clear; echo marker-slow; $PELMORA @slow.mnu; echo rc=\$?"
+check "the menu for the slow help program" '║ Topic +║'
+T send-keys -t t F1
+check "the box stays while the program runs" 'Getting help\.\.\.'
+check_absent "the shell's screen is not shown meanwhile" '^marker-slow$'
+touch "$WORK/go"
+check "the menu comes back when the program ends" '║ Topic +║'
+check_absent "the box is gone then" 'Getting help'
+T send-keys -t t Escape
+check "the menu ends" '^rc=0$'
+
 # ---- Quick clicks: a terminal often sends a press and its release in one read; the help
 # page and the viewer must still see the button down.
 printf 'Title\nalpha\nbeta\ngamma\n' >"$WORK/h.hlp"

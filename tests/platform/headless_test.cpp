@@ -94,6 +94,36 @@ TEST(Headless, UnknownTokenIsAnError) {
   EXPECT_NE(r.err.find("Bogus"), std::string::npos);
 }
 
+TEST(Headless, ClockValuesOutOfRangeAreRefused) {
+  const struct {
+    const char* time;
+    const char* keys;
+    const char* variable;  // the one named on standard error; nullptr: accepted
+  } cases[] = {
+      {"2024-03-05 15:07:09", "tick:3162240000 Enter", nullptr},
+      {"-2147483648-1-1 0:0:0", "Enter", "PELMORA_TIME"},
+      {"2147483647-1-1 0:0:0", "Enter", "PELMORA_TIME"},
+      {"2024-13-05 15:07:09", "Enter", "PELMORA_TIME"},
+      {"2024-03-05 24:00:00", "Enter", "PELMORA_TIME"},
+      {"2024-03-05", "Enter", "PELMORA_TIME"},
+      {"2024-03-05 15:07:09", "tick:9223372036854775807 Enter", "PELMORA_KEYS"},
+      {"2024-03-05 15:07:09", "tick:99999999999999999999 Enter", "PELMORA_KEYS"},
+      {"2024-03-05 15:07:09", "tick:3162240001 Enter", "PELMORA_KEYS"},
+  };
+  for (const auto& c : cases) {
+    auto env = headless_env(c.keys);
+    env.emplace_back("PELMORA_TIME", c.time);
+    const auto r = run_program(bin_path("waitkey"), {}, env);
+    if (c.variable == nullptr) {
+      EXPECT_EQ(r.exit_code, 0) << c.time << " " << c.keys;
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 255) << c.time << " " << c.keys;
+    EXPECT_EQ(r.err.rfind(c.variable, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
+  }
+}
+
 TEST(Display, NoDisplayIsAClearError) {
   // A program test runs without a controlling terminal.
   const auto r = run_program(bin_path("waitkey"), {}, {{"PELMORA_DISPLAY", ""}});

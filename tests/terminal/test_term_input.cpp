@@ -253,3 +253,37 @@ TEST(TermInput, CursorReportOnlyWhenAskedFor) {
   // A late answer nobody waits for is dropped, not taken as a key.
   EXPECT_EQ(words("\x1b[7;3R", false), W{});
 }
+
+TEST(TermInput, OverLongOrMalformedSequenceIsDroppedUpToItsFinalByte) {
+  const std::string digits(60, '2');
+  const struct {
+    const char* what;
+    std::string bytes;
+    W keys;
+  } cases[] = {
+      {"over-long CSI", "\x1b[" + digits + "~a", {pc::term::KEY_UNKNOWN, 0x1E61}},
+      {"over-long CSI, 52 bytes", "\x1b[" + digits.substr(0, 49) + "~2", {pc::term::KEY_UNKNOWN, 0x0332}},
+      {"over-long SGR mouse report", "\x1b[<0;" + digits + ";5Mb", {pc::term::KEY_UNKNOWN, 0x3062}},
+      {"over-long SS3", "\x1bO" + digits + "Pc", {pc::term::KEY_UNKNOWN, 0x2E63}},
+      {"parameter after intermediate", "\x1b[1 2~d", {pc::term::KEY_UNKNOWN, 0x2064}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(words(c.bytes, false), c.keys) << c.what << ", in one read";
+    InputDecoder d;
+    for (std::size_t k = 0; k < c.bytes.size(); ++k) d.feed(c.bytes.substr(k, 1), 0);
+    W got;
+    for (const InputEvent& e : drain(d)) got.push_back(e.word);
+    EXPECT_EQ(got, c.keys) << c.what << ", byte by byte";
+    EXPECT_FALSE(d.waiting()) << c.what;
+  }
+}
+
+TEST(TermInput, AfterAPauseTheTailOfAnOverLongSequenceIsTypedAgain) {
+  InputDecoder d;
+  d.feed("\x1b[" + std::string(60, '1'), 0);
+  d.feed("3", 1000);
+  const auto events = drain(d);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].word, pc::term::KEY_UNKNOWN);
+  EXPECT_EQ(events[1].word, 0x0433);
+}

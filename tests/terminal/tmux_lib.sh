@@ -60,6 +60,17 @@ child_pid() {
   ps -o pid= --ppid "$shell_pid" | head -1 | tr -d ' '
 }
 
+# What the terminal has been left in: alternate screen, any mouse reporting, SGR mouse
+# form, cursor shown; "0001" is the shell's normal terminal.
+term_flags() { T display -p -t t '#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}'; }
+
+check_flags() {  # DESCRIPTION
+  local flags
+  flags=$(term_flags)
+  if [ "$flags" = 0001 ]; then echo "ok: $1"
+  else echo "FAIL: $1 (alternate screen, mouse, SGR mouse, cursor: $flags, not 0001)"; FAILED=1; fi
+}
+
 send_hex() { T send-keys -t t -H "$@"; }
 # An SGR mouse click (press and release together) at cell COL LINE, with BUTTON 0 (left,
 # the default) or 2 (right).

@@ -1,6 +1,12 @@
-# The terminal comes back as it was after a program is ended by a signal or a crash.
+# The terminal comes back as it was after a program is ended by a signal, a crash, a
+# closed pipe or SIGKILL: modes (stty -g), screen, mouse reporting and cursor.
 . "$(dirname "$0")/tmux_lib.sh"
 start_shell
+
+same_modes() {  # DESCRIPTION FILE-A FILE-B
+  if cmp -s "$2" "$3"; then echo "ok: $1"
+  else echo "FAIL: $1 ($(cat "$2") / $(cat "$3"))"; FAILED=1; fi
+}
 
 # kill_and_check NAME PROGRAM READY-REGEX SIGNAL EXIT-CODE
 kill_and_check() {
@@ -17,8 +23,8 @@ kill_and_check() {
   wait_for '^\$ ?$'
   run "s=\$?; stty -g >$WORK/after; echo rc=\$s"
   check "$1: ends as killed by the signal" "^rc=$5\$"
-  if cmp -s "$WORK/before" "$WORK/after"; then echo "ok: $1: stty -g as before"
-  else echo "FAIL: $1: stty -g differs"; FAILED=1; fi
+  same_modes "$1: stty -g as before" "$WORK/before" "$WORK/after"
+  check_flags "$1: normal screen, no mouse reporting, cursor shown"
   check "$1: the shell's screen is back" "^marker-$1\$"
   check_absent "$1: nothing of the program's screen is left" 'keydump: q ends'
 }
@@ -28,4 +34,40 @@ kill_and_check term-inline "$BIN/waitkey" 'continue\.\.\.$' TERM 143
 kill_and_check ctrl-c "$KEYDUMP" 'keydump: q ends' C-c 130
 kill_and_check hangup "$KEYDUMP" 'keydump: q ends' HUP 129
 kill_and_check crash "$KEYDUMP" 'keydump: q ends' SEGV 139
+kill_and_check usr1 "$KEYDUMP" 'keydump: q ends' USR1 138
+kill_and_check usr2 "$BIN/waitkey" 'continue\.\.\.$' USR2 140
+kill_and_check alarm "$KEYDUMP" 'keydump: q ends' ALRM 142
+
+# The prompt goes to a pipe whose reader has gone: SIGPIPE ends the program, the
+# terminal given back first.
+run "clear; stty -g >$WORK/before; bash -c '{ sleep 0.3; exec $BIN/waitkey; } | true; echo rc=\${PIPESTATUS[0]}'"
+check "closed pipe: ends as SIGPIPE ends a program" '^rc=141$'
+run "stty -g >$WORK/after"
+wait_for '^\$ ?$'
+same_modes "closed pipe: stty -g as before" "$WORK/before" "$WORK/after"
+check_flags "closed pipe: no mouse reporting"
+
+# SIGKILL cannot be caught: the run leaves the terminal raw, on the alternate screen. The
+# next run finds its record and gives back the modes that run found.
+run "clear; stty -g >$WORK/before; bash -c '$KEYDUMP; :'"
+if wait_for 'keydump: q ends'; then
+  kill -KILL "$(ps -o pid= --ppid "$(child_pid)" | head -1 | tr -d ' ')"
+  wait_for '^\$ ?$'
+  run "stty -g >$WORK/killed"
+  sleep 0.3
+  if cmp -s "$WORK/before" "$WORK/killed"; then
+    echo "FAIL: SIGKILL: the killed run left the modes as they were (nothing to repair)"; FAILED=1
+  fi
+  run "clear; bash -c '$KEYDUMP; :'"
+  check "SIGKILL: the next run starts" 'keydump: q ends'
+  T send-keys -t t q
+  wait_for '^\$ ?$'
+  run "stty -g >$WORK/after"
+  sleep 0.3
+  same_modes "SIGKILL: the next run gives back the modes the killed run found" \
+    "$WORK/before" "$WORK/after"
+  check_flags "SIGKILL: the next run leaves the screen, mouse and cursor normal"
+else
+  echo "FAIL: SIGKILL: keydump did not start"; FAILED=1
+fi
 finish

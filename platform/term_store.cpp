@@ -1,0 +1,144 @@
+#include "term_store.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace pc::term {
+namespace {
+
+constexpr std::string_view kScreenMagic = "PELMORA-SCREEN 1";
+constexpr std::string_view kModesMagic = "PELMORA-MODES 1";
+
+// The next blank-separated decimal number of a header, or false.
+template <typename Number>
+bool take_number(std::string_view& text, Number& value) {
+  if (text.empty() || text.front() != ' ') return false;
+  text.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end == text.data()) return false;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  return true;
+}
+
+}  // namespace
+
+std::string encode_last_screen(const LastScreen& s) {
+  std::string data = std::string(kScreenMagic) + " " + std::to_string(s.line) + " " +
+                     std::to_string(s.col) + " " + std::to_string(s.lines) + " " +
+                     std::to_string(s.cols) + "\n";
+  for (const Cell& c : s.cells) {
+    data += static_cast<char>(c.ch);
+    data += static_cast<char>(c.attr);
+  }
+  return data;
+}
+
+bool decode_last_screen(std::string_view data, LastScreen& s) {
+  const std::size_t nl = data.find('\n');
+  if (nl == std::string_view::npos || data.size() - (nl + 1) != sizeof(ScreenImage)) return false;
+  std::string_view head = data.substr(0, nl);
+  if (head.substr(0, kScreenMagic.size()) != kScreenMagic) return false;
+  head.remove_prefix(kScreenMagic.size());
+  LastScreen got;
+  if (!take_number(head, got.line) || !take_number(head, got.col) ||
+      !take_number(head, got.lines) || !take_number(head, got.cols) || !head.empty())
+    return false;
+  const std::string_view cells = data.substr(nl + 1);
+  for (std::size_t i = 0; i < got.cells.size(); ++i)
+    got.cells[i] = Cell{static_cast<uint8_t>(cells[2 * i]), static_cast<uint8_t>(cells[2 * i + 1])};
+  s = got;
+  return true;
+}
+
+std::string encode_modes(const ModesRecord& r) {
+  std::string data = std::string(kModesMagic) + " " + std::to_string(r.pid) + "\n";
+  data.append(reinterpret_cast<const char*>(&r.modes), sizeof r.modes);
+  return data;
+}
+
+bool decode_modes(std::string_view data, ModesRecord& r) {
+  const std::size_t nl = data.find('\n');
+  if (nl == std::string_view::npos || data.size() - (nl + 1) != sizeof(termios)) return false;
+  std::string_view head = data.substr(0, nl);
+  if (head.substr(0, kModesMagic.size()) != kModesMagic) return false;
+  head.remove_prefix(kModesMagic.size());
+  ModesRecord got;
+  if (!take_number(head, got.pid) || !head.empty() || got.pid <= 0) return false;
+  std::memcpy(&got.modes, data.data() + nl + 1, sizeof got.modes);
+  r = got;
+  return true;
+}
+
+std::string private_dir() {
+  std::string dir;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') dir = std::string(runtime) + "/pelmora";
+  else dir = "/tmp/pelmora-" + std::to_string(::getuid());
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  struct stat st{};
+  // Someone else's folder, or a link planted in /tmp, is not used.
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+      (st.st_mode & 077) != 0)
+    return {};
+  return dir;
+}
+
+std::string terminal_file(int tty_fd, const char* name) {
+  unsigned int dev = 0;
+#ifdef TIOCGDEV
+  if (::ioctl(tty_fd, TIOCGDEV, &dev) != 0) dev = 0;
+#endif
+  if (dev == 0) {
+    struct stat st{};
+    if (::fstat(tty_fd, &st) != 0) return {};
+    dev = static_cast<unsigned int>(st.st_rdev);
+  }
+  const std::string dir = private_dir();
+  if (dir.empty()) return {};
+  return dir + "/" + name + "-" + std::to_string(dev);
+}
+
+bool read_small_file(const std::string& path, std::string& data, std::size_t limit) {
+  data.clear();
+  if (path.empty()) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[4096];
+  for (;;) {
+    const ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    data.append(buf, static_cast<std::size_t>(r));
+    if (data.size() > limit) break;
+  }
+  ::close(fd);
+  return true;
+}
+
+void replace_file(const std::string& path, std::string_view data) {
+  if (path.empty()) return;
+  const std::string tmp = path + "." + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+  ::close(fd);
+  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) ::unlink(tmp.c_str());
+}
+
+bool read_last_screen(const std::string& path, LastScreen& s) {
+  std::string data;
+  return read_small_file(path, data, 128 + sizeof(ScreenImage)) && decode_last_screen(data, s);
+}
+
+void write_last_screen(const std::string& path, const LastScreen& s) {
+  replace_file(path, encode_last_screen(s));
+}
+
+}  // namespace pc::term

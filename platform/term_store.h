@@ -1,0 +1,56 @@
+// The per-terminal store: small files, one set per terminal, in a folder only this user
+// can use.
+//
+// The last screen: what a run that kept its screen left on the terminal, so the next run
+// on the same terminal starts from it (when the terminal still shows it). The file is a
+// header line, "PELMORA-SCREEN 1 <line> <col> <lines> <cols>\n" (where the
+// cursor was left, the terminal's size then), and the cells, character then attribute,
+// line by line.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+#include "machine.h"
+
+namespace pc::term {
+
+struct LastScreen {
+  CellGrid cells{};
+  int line = 0, col = 0;    // where the terminal's cursor was left
+  int lines = 0, cols = 0;  // the terminal's size then
+};
+
+std::string encode_last_screen(const LastScreen& s);
+// False for anything that is not a whole screen in the format above.
+bool decode_last_screen(std::string_view data, LastScreen& s);
+
+// A folder only this user can use: $XDG_RUNTIME_DIR/pelmora, else /tmp/pelmora-UID;
+// empty when neither can be had safely.
+std::string private_dir();
+// The file of one terminal's store: the private folder's NAME-<device number of the tty>.
+std::string terminal_file(int tty_fd, const char* name);
+
+bool read_last_screen(const std::string& path, LastScreen& s);
+void write_last_screen(const std::string& path, const LastScreen& s);
+
+// The modes a run found: written at start, removed at the end. A record left behind is a
+// run that never ended (SIGKILL) and left the terminal raw; the next run gives the
+// terminal back the modes that run found, not the ones it finds itself. The file is
+// "PELMORA-MODES 1 <pid>\n" and the termios structure as it stands in memory.
+struct ModesRecord {
+  long pid = 0;
+  termios modes{};
+};
+std::string encode_modes(const ModesRecord& r);
+bool decode_modes(std::string_view data, ModesRecord& r);
+
+// Reads a small file whole (up to limit bytes): false when it cannot be opened or is a
+// link.
+bool read_small_file(const std::string& path, std::string& data, std::size_t limit);
+// Writes beside and renames over, so a reader never sees half a file.
+void replace_file(const std::string& path, std::string_view data);
+
+}  // namespace pc::term

@@ -1,0 +1,90 @@
+// The per-terminal store's file formats and the replies stripped at the end of a run.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/term_replies.h"
+#include "platform/term_store.h"
+
+using namespace pc::term;
+
+TEST(LastScreenFormat, RoundTripAndWhatIsRefused) {
+  LastScreen s;
+  s.cells[0] = pc::Cell{'A', 0x1E};
+  s.cells[pc::SCREEN_CELLS - 1] = pc::Cell{0xDB, 0x70};
+  s.line = 25;
+  s.col = 3;
+  s.lines = 40;
+  s.cols = 132;
+  const std::string good = encode_last_screen(s);
+  LastScreen back;
+  ASSERT_TRUE(decode_last_screen(good, back));
+  EXPECT_EQ(back.cells, s.cells);
+  EXPECT_EQ(back.line, 25);
+  EXPECT_EQ(back.col, 3);
+  EXPECT_EQ(back.lines, 40);
+  EXPECT_EQ(back.cols, 132);
+
+  const std::string cells = good.substr(good.find('\n') + 1);
+  const struct {
+    const char* what;
+    std::string data;
+  } refused[] = {
+      {"empty", ""},
+      {"no header line", cells},
+      {"other magic", "PELMORA-SCREEN 2 1 1 25 80\n" + cells},
+      {"three numbers", "PELMORA-SCREEN 1 1 1 25\n" + cells},
+      {"five numbers", "PELMORA-SCREEN 1 1 1 25 80 9\n" + cells},
+      {"not a number", "PELMORA-SCREEN 1 1 x 25 80\n" + cells},
+      {"cells cut short", good.substr(0, good.size() - 1)},
+      {"cells too many", good + "x"},
+  };
+  for (const auto& c : refused) {
+    LastScreen untouched;
+    untouched.line = 7;
+    EXPECT_FALSE(decode_last_screen(c.data, untouched)) << c.what;
+    EXPECT_EQ(untouched.line, 7) << c.what;
+  }
+}
+
+TEST(ModesRecordFormat, RoundTripAndWhatIsRefused) {
+  ModesRecord r;
+  r.pid = 4242;
+  r.modes.c_lflag = ICANON | ECHO;
+  r.modes.c_cc[VMIN] = 1;
+  const std::string good = encode_modes(r);
+  ModesRecord back;
+  ASSERT_TRUE(decode_modes(good, back));
+  EXPECT_EQ(back.pid, 4242);
+  EXPECT_EQ(std::memcmp(&back.modes, &r.modes, sizeof r.modes), 0);
+
+  const std::string body = good.substr(good.find('\n') + 1);
+  const std::string refused[] = {std::string(),           "PELMORA-MODES 1 0\n" + body,
+                                 "PELMORA-MODES 1 -5\n" + body, "PELMORA-MODES 1 12\n",
+                                 good.substr(0, good.size() - 1), "PELMORA-SCREEN 1 12\n" + body};
+  for (const std::string& bad : refused)
+    EXPECT_FALSE(decode_modes(bad, back)) << bad.substr(0, bad.find('\n'));
+}
+
+TEST(StripReplies, ReportsGoTypedKeysStay) {
+  const struct {
+    std::string in, out;
+    bool position;
+  } cases[] = {
+      {"", "", false},
+      {"abc", "abc", false},
+      {"\x1b[<0;10;5m", "", false},                    // the release of the last click
+      {"\x1b[<0;10;5M\x1b[<0;10;5mx", "x", false},     // press and release, then a key
+      {"\x1b[M #!", "", false},                         // an X10 report
+      {"q\x1b[12;40R", "q", true},                      // typed ahead, then the answer
+      {"\x1b[A\x1b[3~", "\x1b[A\x1b[3~", false},        // cursor keys are typed keys
+      {"\x1b[<0;10", "\x1b[<0;10", false},              // cut short: left as it is
+      {"\x1b[M #", "\x1b[M #", false},
+  };
+  for (const auto& c : cases) {
+    bool seen = false;
+    EXPECT_EQ(strip_replies(c.in, seen), c.out) << c.in.size();
+    EXPECT_EQ(seen, c.position) << c.in.size();
+  }
+}
