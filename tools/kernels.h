@@ -35,8 +35,9 @@ inline bool is_marked(char c) { return c == '%' || c == '<' || c == '>' || c == 
 //                          n (bytes of d past the count may be overwritten)
 //   mark_span(d, s, n)     copies the n bytes at s to d up to the first span stop
 //                          (newlines are copied too), with a backquote before every %, <,
-//                          > and |; d has room for 2n and is moved past what was written;
-//                          the count is of bytes read
+//                          > and |, and a CR LF whose LF is among the n bytes as its LF;
+//                          d has room for 2n and is moved past what was written; the count
+//                          is of bytes read
 template <typename Width>
 struct Kernels;
 
@@ -57,7 +58,11 @@ struct Kernels<OneByte> {
   static size_t mark_span(char*& d, const char* s, size_t n) {
     char* o = d;
     size_t i = 0;
-    for (; i < n && !is_span_stop(s[i]); ++i) {
+    for (; i < n; ++i) {
+      if (is_span_stop(s[i])) {
+        if (s[i] != '\r' || i + 1 == n || s[i + 1] != '\n') break;
+        continue;  // the CR of a CR LF
+      }
       if (is_marked(s[i])) *o++ = '`';
       *o++ = s[i];
     }
@@ -81,6 +86,9 @@ struct Sse2 {
                                      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)), _mm_cmpeq_epi8(v, _mm_set1_epi8(e))));
     return static_cast<uint32_t>(_mm_movemask_epi8(hit));
   }
+  static uint32_t eq(const char* p, char c) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p), _mm_set1_epi8(c))));
+  }
   static void copy(char* d, const char* p) { _mm_storeu_si128(reinterpret_cast<__m128i*>(d), load(p)); }
 };
 
@@ -95,6 +103,9 @@ struct Avx2 {
         _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(a)), _mm256_cmpeq_epi8(v, _mm256_set1_epi8(b))),
                         _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)), _mm256_cmpeq_epi8(v, _mm256_set1_epi8(e))));
     return static_cast<uint32_t>(_mm256_movemask_epi8(hit));
+  }
+  __attribute__((target("avx2"))) static uint32_t eq(const char* p, char c) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(load(p), _mm256_set1_epi8(c))));
   }
   __attribute__((target("avx2"))) static void copy(char* d, const char* p) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), load(p));
@@ -111,12 +122,27 @@ struct Kernels {
   static size_t find_stop(const char* s, size_t n) { return to_stop<false>(nullptr, s, n); }
   static size_t copy_to_stop(char* d, const char* s, size_t n) { return to_stop<true>(d, s, n); }
 
-  // Two vectors a step while they fit, so that most lines are found in one step; the last
-  // bytes are one more vector that overlaps bytes already looked at (which hold no stop),
-  // so only inputs shorter than a vector go byte by byte.
+  // A first step of four vectors finds the stop of most lines with no guess about which
+  // vector it is in (lines change length at random, so such a guess fails often); then two
+  // vectors a step while they fit; the last bytes are one more vector that overlaps bytes
+  // already looked at (which hold no stop), so only inputs shorter than a vector go byte by
+  // byte.
   template <bool Copy>
   static size_t to_stop(char* d, const char* s, size_t n) {
     size_t i = 0;
+    if (n >= 4 * W) {
+      if constexpr (Copy) {
+        for (size_t v = 0; v < 4 * W; v += W) V::copy(d + v, s + v);
+      }
+      const uint64_t lo = stops(s) | static_cast<uint64_t>(stops(s + W)) << W;
+      const uint64_t hi = stops(s + 2 * W) | static_cast<uint64_t>(stops(s + 3 * W)) << W;
+      if ((lo | hi) != 0) {
+        const size_t first = lo != 0 ? static_cast<size_t>(__builtin_ctzll(lo))
+                                     : 2 * W + static_cast<size_t>(__builtin_ctzll(hi));
+        return first;
+      }
+      i = 4 * W;
+    }
     for (; n - i >= 2 * W; i += 2 * W) {
       if constexpr (Copy) {
         V::copy(d + i, s + i);
@@ -135,12 +161,46 @@ struct Kernels {
     }
   }
 
-  // A vector is copied whole; where it holds a marked character, the copy is cut after the
-  // bytes before it, the backquote and the character are written, and the next vector
-  // starts after the character.
+  // A vector without stops or marked characters is copied whole. In one with marked
+  // characters or a CR LF, the stretch before each goes out as a whole-vector copy, then
+  // a backquote, or the CR is left out; the copies read up to a vector past the one looked
+  // at (and the LF after a CR may be the first byte of the next), so this runs while two
+  // vectors are left. The last bytes take one vector at a time, the scan starting again
+  // after each marked character or CR LF, and then one byte at a time.
   static size_t mark_span(char*& d, const char* s, size_t n) {
     char* o = d;
     size_t i = 0;
+    for (; n - i >= 2 * W; i += W) {
+      const char* const v = s + i;
+      const uint32_t stop = span_stops(v), mark = marks(v);
+      if ((stop | mark) == 0) {
+        V::copy(o, v);
+        o += W;
+        continue;
+      }
+      const uint32_t crlf = stop == 0 ? 0 : V::eq(v, '\r') & V::eq(v + 1, '\n');
+      const uint32_t hard = stop & ~crlf;
+      uint32_t m = (mark | crlf) & ((hard - 1) & ~hard);  // the events before the first stop
+      size_t from = 0;
+      for (; m != 0; m &= m - 1) {
+        const size_t k = static_cast<size_t>(__builtin_ctz(m));
+        V::copy(o, v + from);
+        o += k - from;
+        if (mark & (1u << k)) {
+          *o++ = '`';
+          from = k;
+        } else {
+          from = k + 1;
+        }
+      }
+      V::copy(o, v + from);
+      if (hard != 0) {
+        const size_t at = static_cast<size_t>(__builtin_ctz(hard));
+        d = o + (at - from);
+        return i + at;
+      }
+      o += W - from;
+    }
     while (n - i >= W) {
       V::copy(o, s + i);
       const uint32_t stop = span_stops(s + i), mark = marks(s + i);
@@ -151,6 +211,11 @@ struct Kernels {
       }
       const unsigned k = static_cast<unsigned>(__builtin_ctz(stop | mark));
       if (stop & (1u << k)) {
+        if (s[i + k] == '\r' && i + k + 1 < n && s[i + k + 1] == '\n') {  // the CR is left out
+          o += k;
+          i += k + 1;
+          continue;
+        }
         d = o + k;
         return i + k;
       }

@@ -180,11 +180,12 @@ bool cut_pieces(TextInput& in, Tool& tool) {
         }
         if (s == e) break;
       }
+      if (*s == '\n') [[likely]] {
+        ++s;
+        if (!end_piece(true)) return false;
+        continue;
+      }
       switch (*s) {
-        case '\n':
-          ++s;
-          if (!end_piece(true)) return false;
-          break;
         case '\r':
           if (s + 1 == e) goto next_block;
           if (s[1] == '\n') {

@@ -313,6 +313,7 @@ TEST(Kernels, MatchThePortableSet) {
             for (size_t i = 0; i < n; ++i) src[i] = static_cast<char>('a' + i % 26);
             if (at < n) src[at] = c;
             if (n > 3 && at + 2 < n) src[n - 1] = '%';  // a marked character after the stop
+            if (c == '\r' && at % 3 == 1 && at + 1 < n) src[at + 1] = '\n';  // a CR LF
             SCOPED_TRACE(std::string(pieces::kernel_name(set)) + ", length " + std::to_string(n) + ", at " +
                          std::to_string(at) + ", byte " + std::to_string(c));
             ASSERT_EQ(K::find_stop(src.data(), n), Plain::find_stop(src.data(), n));
