@@ -7,48 +7,31 @@ namespace pieces {
 
 namespace {
 
+// Every write is committed to the output at once: TickQuote in a pipe hands on what it
+// has written before it waits for more input.
 template <typename Width>
 class TickQuote {
  public:
-  explicit TickQuote(LineOut& out) : out_(out) { open(); }
-  ~TickQuote() { out_.commit(static_cast<size_t>(d_ - first_)); }
+  explicit TickQuote(LineOut& out) : out_(out) {}
 
   bool begin() { return true; }
   size_t span(const char* s, size_t n) {
-    size_t room = static_cast<size_t>(limit_ - d_);
-    if (room < 4 * PIECE_MAX) {
-      out_.commit(static_cast<size_t>(d_ - first_));
-      room = open();
-    }
+    size_t room;
+    char* const first = out_.window(room);
     if (n > room / 2) n = room / 2;
-    return Kernels<Width>::mark_span(d_, s, n);
+    char* d = first;
+    const size_t got = Kernels<Width>::mark_span(d, s, n);
+    out_.commit(static_cast<size_t>(d - first));
+    return got;
   }
-  void lone_cr() { put('\r'); }
+  void lone_cr() { out_.put('\r'); }
   bool end(bool newline, bool zero) {
-    if (newline && !zero) put('\n');
+    if (newline && !zero) out_.put('\n');
     return true;
   }
 
  private:
-  void put(char c) {
-    if (d_ == limit_) {
-      out_.commit(static_cast<size_t>(d_ - first_));
-      open();
-    }
-    *d_++ = c;
-  }
-
-  size_t open() {
-    size_t room;
-    first_ = d_ = out_.window(room);
-    limit_ = first_ + room;
-    return room;
-  }
-
   LineOut& out_;
-  char* first_;
-  char* d_;
-  char* limit_;
 };
 
 }  // namespace

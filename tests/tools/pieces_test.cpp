@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -404,6 +405,39 @@ TEST(CutPieces, KeepsTheReadError) {
   pieces::cut_pieces<pieces::OneByte>(in, collect);
   EXPECT_EQ(collect.pieces, std::vector<std::string>{"x"});
   EXPECT_EQ(in.error(), EIO);
+}
+
+// What TickQuote made of one read is in its output before the next read, so that in a
+// pipe (where the program flushes before it waits) no line is held back.
+TEST(TickQuote, WritesEachReadBeforeTheNext) {
+  class Lines : public pieces::Source {
+   public:
+    Lines(pieces::LineOut& out, const pieces::StringSink& sink) : out_(out), sink_(sink) {}
+    long read_bytes(char* buffer, size_t size) override {
+      out_.flush();
+      seen.push_back(sink_.text);
+      static const std::string reads[] = {"a%b\n", "c\r", "\n", "d\r\ne\n"};
+      if (next_ == std::size(reads)) return 0;
+      const std::string& r = reads[next_++];
+      std::memcpy(buffer, r.data(), std::min(size, r.size()));
+      return static_cast<long>(r.size());
+    }
+    std::vector<std::string> seen;
+
+   private:
+    pieces::LineOut& out_;
+    const pieces::StringSink& sink_;
+    size_t next_ = 0;
+  };
+  for (pieces::KernelSet k : pieces::runnable_kernels()) {
+    pieces::StringSink sink;
+    pieces::LineOut out(sink);
+    Lines source(out, sink);
+    pieces::TextInput in(source);
+    pieces::tick_quote(in, out, k);
+    const std::vector<std::string> want = {"", "a`%b\n", "a`%b\nc", "a`%b\nc\n", "a`%b\nc\nd\ne\n"};
+    EXPECT_EQ(source.seen, want) << pieces::kernel_name(k);
+  }
 }
 
 // After a failed write nothing more is written and the error stays.
