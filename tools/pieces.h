@@ -111,8 +111,8 @@ class TextInput {
 // (kernels.h); it says so with
 //   size_t span(const char* s, size_t n) the text at s, at most n bytes, newlines and all:
 //                                        the tool takes some of it and says how much
-// in place of text, and is then called with begin and end only for the pieces that cut_pieces cuts itself:
-// where a CR, a zero byte or the end of the input is.
+// in place of text. It is then called with begin and end only for the pieces that
+// cut_pieces cuts itself: where a CR, a zero byte or the end of the input is.
 //
 // Returns true when the input ended inside a piece (the read that met the end delivered
 // characters), false when it ended after a whole piece, on an empty input, or when the
@@ -180,35 +180,30 @@ bool cut_pieces(TextInput& in, Tool& tool) {
         }
         if (s == e) break;
       }
-      if (*s == '\n') [[likely]] {
+      const char c = *s;
+      if (c == '\n') [[likely]] {
         ++s;
         if (!end_piece(true)) return false;
-        continue;
-      }
-      switch (*s) {
-        case '\r':
-          if (s + 1 == e) goto next_block;
-          if (s[1] == '\n') {
-            s += 2;
-            if (!end_piece(true)) return false;
-            break;
-          }
-          if (!zero) tool.lone_cr();
-          ++s;
-          if (++col == PIECE_MAX && !end_piece(false)) return false;
-          break;
-        case '\0':
-          zero = true;
-          ++s;
-          if (++col == PIECE_MAX && !end_piece(false)) return false;
-          break;
-        default:  // Ctrl-Z
-          if (col == 0) return false;
-          end_piece(false);
-          return true;
+      } else if (c == '\r') {
+        if (s + 1 == e) break;
+        if (s[1] == '\n') {
+          s += 2;
+          if (!end_piece(true)) return false;
+          continue;
+        }
+        if (!zero) tool.lone_cr();
+        ++s;
+        if (++col == PIECE_MAX && !end_piece(false)) return false;
+      } else if (c == '\0') {
+        zero = true;
+        ++s;
+        if (++col == PIECE_MAX && !end_piece(false)) return false;
+      } else {  // Ctrl-Z
+        if (col == 0) return false;
+        end_piece(false);
+        return true;
       }
     }
-  next_block:
     keep = static_cast<size_t>(e - s);
   }
   // The end of the input, perhaps with a CR that nothing followed: it is a character. A
