@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "pieces.h"
+#include "line_tools.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     write_usage(out);
     return pieces::finish("addtext", "", nullptr, out);
   }
-  return pieces::run_on_file("addtext", argv[2], out, [&](pieces::PieceReader& reader) {
-    pieces::add_text(reader, out, argv[1], mode);
+  return pieces::run_on_file("addtext", argv[2], out, [&](pieces::TextInput& in) {
+    pieces::add_text(in, out, argv[1], mode);
   });
 }

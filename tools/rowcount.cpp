@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "pieces.h"
+#include "line_tools.h"
 #include "screen/runtime.h"
 
 namespace {
@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
   const int16_t n = to_int16(argv[2]);
   const uint64_t stop = n < 0 ? 0 : static_cast<uint64_t>(n);
   uint64_t count = 0;
-  const int status = pieces::run_on_file("rowcount", argv[1], out, [&](pieces::PieceReader& reader) {
-    count = pieces::row_count(reader, stop);
+  const int status = pieces::run_on_file("rowcount", argv[1], out, [&](pieces::TextInput& in) {
+    count = pieces::row_count(in, stop);
   });
   if (status != 0) return status;
   return static_cast<int64_t>(count) > n ? 1 : 0;

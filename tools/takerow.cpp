@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "pieces.h"
+#include "line_tools.h"
 #include "screen/runtime.h"
 
 namespace {
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   const int16_t n = to_int16(argv[1]);
   // Only exactly three arguments, the third beginning with n or N, ask for the newline.
   const bool newline = argc == 4 && (argv[3][0] == 'n' || argv[3][0] == 'N');
-  return pieces::run_on_file("takerow", argv[2], out, [&](pieces::PieceReader& reader) {
-    pieces::take_row(reader, out, n, newline);
+  return pieces::run_on_file("takerow", argv[2], out, [&](pieces::TextInput& in) {
+    pieces::take_row(in, out, n, newline);
   });
 }

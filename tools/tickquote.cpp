@@ -4,7 +4,7 @@
 // Arguments are ignored. A zero byte ends the line piece it is in.
 #include <unistd.h>
 
-#include "pieces.h"
+#include "line_tools.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int main() {
   pieces::LineOut out(sink);
   pieces::FdSource input(STDIN_FILENO);
   FlushingSource source(input, out);
-  pieces::PieceReader reader(source);
-  pieces::tick_quote(reader, out);
-  return pieces::finish("tickquote", "standard input", &reader, out);
+  pieces::TextInput in(source);
+  pieces::tick_quote(in, out);
+  return pieces::finish("tickquote", "standard input", &in, out);
 }

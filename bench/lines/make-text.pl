@@ -1,16 +1,19 @@
 #!/usr/bin/perl
 # Writes a large, repeatable text file for the line-tool benchmark:
-#   make-text.pl FILE MEGABYTES [MAXLINES [WIDTH]]
+#   make-text.pl [--dense] FILE MEGABYTES [MAXLINES [WIDTH]]
 # Realistic line lengths (mostly 0 to 120 characters, a few blank), about 2% of lines
 # longer than 254 characters, about 10% ended by CR LF, and some lines with the
 # characters %, <, > and | as batch files and menus have them. With MAXLINES the file
 # stops after that many lines (the 16-bit tools can only reach the first 32,767); with
-# WIDTH every line is cut or filled to exactly that many characters.
+# WIDTH every line is cut or filled to exactly that many characters. With --dense about
+# one character in ten is one of %, <, > and |, as in a list of commands with redirections
+# and pipes: the worst case for a filter that marks them.
 use strict;
 use warnings;
 
+my $dense = @ARGV && $ARGV[0] eq '--dense' ? shift @ARGV : '';
 my ($file, $mb, $maxlines, $width) = @ARGV;
-die "usage: make-text.pl FILE MEGABYTES [MAXLINES [WIDTH]]\n" unless defined $mb;
+die "usage: make-text.pl [--dense] FILE MEGABYTES [MAXLINES [WIDTH]]\n" unless defined $mb;
 srand(1994);
 
 my @words = qw(echo set if exist goto call copy del rem errorlevel menu pelmora file
@@ -28,6 +31,10 @@ for (1 .. 20000) {
     $line .= ($line eq '' ? '' : ' ') . $w;
   }
   $line = substr($line, 0, $len);
+  if ($dense) {
+    my @special = ('%', '<', '>', '|');
+    $line = join '', map { rand() < 0.1 ? $special[int(rand(4))] : $_ } split //, $line;
+  }
   push @pool, $line;
 }
 

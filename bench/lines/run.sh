@@ -27,11 +27,15 @@ big=bench/data/lines-$size_mb.txt
 reach=bench/data/lines-reach-253.txt
 reach_lines=32767
 repeat=${REPEAT:-100}
+# TickQuote's worst case: about one character in ten is one it marks.
+dense=bench/data/lines-dense-$size_mb.txt
 [ -s "$big" ] || perl bench/lines/make-text.pl "$big" "$size_mb"
+[ -s "$dense" ] || perl bench/lines/make-text.pl --dense "$dense" "$size_mb"
 [ -s "$reach" ] || perl bench/lines/make-text.pl "$reach" 1000 "$reach_lines" 253
 big_bytes=$(stat -c %s "$big")
+dense_bytes=$(stat -c %s "$dense")
 reach_bytes=$(stat -c %s "$reach")
-cat "$big" "$reach" >/dev/null  # into the page cache
+cat "$big" "$dense" "$reach" >/dev/null  # into the page cache
 
 now() { date +%s%N; }
 
@@ -82,6 +86,12 @@ echo "-- TickQuote"
 measure "tickquote <file" 1 "$big_bytes" sh -c '"$0" <"$1"' "$bin/tickquote" "$big"
 measure "sed 's/[%<>|]/\`&/g'" 1 "$big_bytes" sed 's/[%<>|]/`&/g' "$big"
 measure "awk gsub" 1 "$big_bytes" awk '{gsub(/[%<>|]/, "`&"); print}' "$big"
+echo "-- TickQuote on the dense file ($dense: one character in ten marked)"
+measure "cat >/dev/null (dense)" 1 "$dense_bytes" cat "$dense"
+measure "wc -l (dense)" 1 "$dense_bytes" wc -l "$dense"
+measure "tickquote <dense" 1 "$dense_bytes" sh -c '"$0" <"$1"' "$bin/tickquote" "$dense"
+measure "sed 's/[%<>|]/\`&/g' (dense)" 1 "$dense_bytes" sed 's/[%<>|]/`&/g' "$dense"
+measure "awk gsub (dense)" 1 "$dense_bytes" awk '{gsub(/[%<>|]/, "`&"); print}' "$dense"
 echo "-- RowCount on the large file (the answer is known after 32,768 reads)"
 measure "rowcount large 32767" 1 "$big_bytes" "$bin/rowcount" "$big" 32767
 
@@ -100,15 +110,16 @@ measure "rowcount file $n" "$repeat" "$reach_bytes" "$bin/rowcount" "$reach" "$n
 
 echo
 echo "Ratios: time of the tool / time of the other (below 1 is faster)"
-printf '  %-10s %-22s %8s %8s\n' tool "vs sed / awk" "vs cat" "vs wc -l"
+printf '  %-17s %-22s %8s %8s\n' tool "vs sed / awk" "vs cat" "vs wc -l"
 line() {  # line NAME TOOL SED AWK CAT WC
   local other=$3
   [ -n "$4" ] && other="$(ratio "$2" "$3") / $(ratio "$2" "$4")" || other="$(ratio "$2" "$3") (wc -l)"
-  printf '  %-10s %-22s %8s %8s\n' "$1" "$other" "$(ratio "$2" "$5")" "$(ratio "$2" "$6")"
+  printf '  %-17s %-22s %8s %8s\n' "$1" "$other" "$(ratio "$2" "$5")" "$(ratio "$2" "$6")"
 }
 line "AddText I" 'addtext REM I' "sed 's/^/REM /'" "awk '{print \"REM \" \$0}'" 'cat >/dev/null' 'wc -l'
 line "AddText A" 'addtext REM A' "sed 's/\$/ REM/'" "awk '{print \$0 \" REM\"}'" 'cat >/dev/null' 'wc -l'
 line "TickQuote" 'tickquote <file' "sed 's/[%<>|]/\`&/g'" 'awk gsub' 'cat >/dev/null' 'wc -l'
+line "TickQuote dense" 'tickquote <dense' "sed 's/[%<>|]/\`&/g' (dense)" 'awk gsub (dense)' 'cat >/dev/null (dense)' 'wc -l (dense)'
 line "TakeRow" "takerow $n" "sed -n '${n}p;${n}q'" "awk 'NR==$n{print;exit}'" 'cat >/dev/null (small)' 'wc -l (small)'
 line "RowCount" "rowcount file $n" 'wc -l (small)' "" 'cat >/dev/null (small)' 'wc -l (small)'
 

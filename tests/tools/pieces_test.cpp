@@ -1,15 +1,16 @@
-// The block-wise piece reader against a straightforward model of the run time: a text
+// The block-wise piece cutting against a straightforward model of the run time: a text
 // stream read one character at a time (CR LF as one newline, Ctrl-Z as the end) and the
 // 255-byte line read on top of it, on generated inputs full of the awkward characters,
 // with the reads of the input cut at every kind of boundary.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "pieces.h"
+#include "line_tools.h"
 
 namespace {
 
@@ -100,47 +101,43 @@ std::string ref_tick_quote(const std::string& raw) {
   return out;
 }
 
-// ---- the fast path, in memory ----------------------------------------------------------
+// ---- the tools' work, in memory -------------------------------------------------------
 
 struct Cut {
   size_t chunk;  // bytes per read of the source
-  size_t block;  // the reader's block
+  size_t block;  // the input's block
 };
 
-std::string fast_take_row(const std::string& raw, Cut cut, int16_t n, bool newline) {
+// Runs `work(in, out)` on raw bytes read `cut.chunk` at a time and returns what it wrote.
+template <typename Work>
+std::string run_work(const std::string& raw, Cut cut, Work work) {
   pieces::MemorySource source(raw.data(), raw.size(), cut.chunk);
-  pieces::PieceReader reader(source, cut.block);
+  pieces::TextInput in(source, cut.block);
   pieces::StringSink sink;
   pieces::LineOut out(sink, 0);
-  pieces::take_row(reader, out, n, newline);
+  work(in, out);
   out.flush();
   return sink.text;
 }
 
-uint64_t fast_row_count(const std::string& raw, Cut cut, uint64_t stop) {
-  pieces::MemorySource source(raw.data(), raw.size(), cut.chunk);
-  pieces::PieceReader reader(source, cut.block);
-  return pieces::row_count(reader, stop);
+std::string fast_take_row(const std::string& raw, Cut cut, int16_t n, bool newline,
+                          pieces::KernelSet k = pieces::best_kernels()) {
+  return run_work(raw, cut, [&](pieces::TextInput& in, pieces::LineOut& out) { pieces::take_row(in, out, n, newline, k); });
 }
 
-std::string fast_add_text(const std::string& raw, Cut cut, const std::string& text, char mode) {
-  pieces::MemorySource source(raw.data(), raw.size(), cut.chunk);
-  pieces::PieceReader reader(source, cut.block);
-  pieces::StringSink sink;
-  pieces::LineOut out(sink, 0);
-  pieces::add_text(reader, out, text, mode);
-  out.flush();
-  return sink.text;
+uint64_t fast_row_count(const std::string& raw, Cut cut, uint64_t stop, pieces::KernelSet k = pieces::best_kernels()) {
+  uint64_t count = 0;
+  run_work(raw, cut, [&](pieces::TextInput& in, pieces::LineOut&) { count = pieces::row_count(in, stop, k); });
+  return count;
 }
 
-std::string fast_tick_quote(const std::string& raw, Cut cut) {
-  pieces::MemorySource source(raw.data(), raw.size(), cut.chunk);
-  pieces::PieceReader reader(source, cut.block);
-  pieces::StringSink sink;
-  pieces::LineOut out(sink, 0);
-  pieces::tick_quote(reader, out);
-  out.flush();
-  return sink.text;
+std::string fast_add_text(const std::string& raw, Cut cut, const std::string& text, char mode,
+                          pieces::KernelSet k = pieces::best_kernels()) {
+  return run_work(raw, cut, [&](pieces::TextInput& in, pieces::LineOut& out) { pieces::add_text(in, out, text, mode, k); });
+}
+
+std::string fast_tick_quote(const std::string& raw, Cut cut, pieces::KernelSet k = pieces::best_kernels()) {
+  return run_work(raw, cut, [&](pieces::TextInput& in, pieces::LineOut& out) { pieces::tick_quote(in, out, k); });
 }
 
 // ---- generated inputs ---------------------------------------------------------------------
@@ -259,19 +256,22 @@ TEST(LongInputs, MatchTheReference) {
   }
 }
 
-// The tools' SSE2 steps, which a machine with AVX2 would otherwise never run.
-TEST_F(RandomInputs, NarrowStepsMatchToo) {
-  pieces::allow_wide_steps(false);
-  for_inputs(1500, [](const std::string& raw, Cut cut) {
-    for (char mode : {'I', 'a'}) ASSERT_EQ(fast_add_text(raw, cut, "REM", mode), ref_add_text(raw, "REM", mode));
-    ASSERT_EQ(fast_tick_quote(raw, cut), ref_tick_quote(raw));
-  });
-  pieces::allow_wide_steps(true);
+// Every kernel set this processor runs, the portable one included, in the tools.
+TEST_F(RandomInputs, EveryKernelSetMatches) {
+  for (pieces::KernelSet k : pieces::runnable_kernels()) {
+    SCOPED_TRACE(pieces::kernel_name(k));
+    for_inputs(1500, [&](const std::string& raw, Cut cut) {
+      ASSERT_EQ(fast_row_count(raw, cut, UINT64_MAX, k), ref_row_count(raw));
+      ASSERT_EQ(fast_take_row(raw, cut, 2, true, k), ref_take_row(raw, 2, true));
+      for (char mode : {'I', 'a'}) ASSERT_EQ(fast_add_text(raw, cut, "REM", mode, k), ref_add_text(raw, "REM", mode));
+      ASSERT_EQ(fast_tick_quote(raw, cut, k), ref_tick_quote(raw));
+    });
+  }
 }
 
-// Every line length around the fast paths' fixed steps (64 and 128 bytes, a whole
-// piece), ended by LF or CR LF, some with a zero byte, a lone CR or a special character,
-// starting at every place in a 64-byte step, with wide steps and without.
+// Every line length around the kernels' steps (16, 32 and 64 bytes, a whole piece), ended
+// by LF or CR LF, some with a zero byte, a lone CR or a special character, starting at
+// every place in a 64-byte step, with every kernel set.
 TEST(FixedSteps, EveryLengthAndAlignmentMatches) {
   std::string lines;
   const char fill[] = "abc%<>|`xyz";
@@ -285,24 +285,77 @@ TEST(FixedSteps, EveryLengthAndAlignmentMatches) {
   for (int len = 0; len <= 140; ++len) add_line(len);
   for (int len = 250; len <= 260; ++len) add_line(len);
   for (int len = 140; len >= 0; --len) add_line(len);
-  for (bool wide : {true, false}) {
-    pieces::allow_wide_steps(wide);
+  for (pieces::KernelSet k : pieces::runnable_kernels()) {
     for (size_t shift = 0; shift < 64; ++shift) {
       const std::string raw = std::string(shift, 's') + "\n" + lines + "end";
       for (Cut cut : {Cut{1 << 20, pieces::DEFAULT_BLOCK}, Cut{1000, 700}}) {
-        SCOPED_TRACE("shift " + std::to_string(shift) + (wide ? ", wide" : ", narrow") + ", block " +
-                     std::to_string(cut.block));
-        for (char mode : {'I', 'i', 'A', 'a'}) ASSERT_EQ(fast_add_text(raw, cut, "REM", mode), ref_add_text(raw, "REM", mode));
-        ASSERT_EQ(fast_tick_quote(raw, cut), ref_tick_quote(raw));
+        SCOPED_TRACE("shift " + std::to_string(shift) + ", " + pieces::kernel_name(k) + ", block " + std::to_string(cut.block));
+        for (char mode : {'I', 'i', 'A', 'a'})
+          ASSERT_EQ(fast_add_text(raw, cut, "REM", mode, k), ref_add_text(raw, "REM", mode));
+        ASSERT_EQ(fast_tick_quote(raw, cut, k), ref_tick_quote(raw));
       }
     }
   }
-  pieces::allow_wide_steps(true);
 }
+
+// Each kernel against the portable one on ranges of every length up to a few vectors,
+// with the stop (or marked character) at every place. The ranges are allocated to the
+// byte, so a read or write outside them shows under the address sanitizer.
+TEST(Kernels, MatchThePortableSet) {
+  using Plain = pieces::Kernels<pieces::OneByte>;
+  const char specials[] = {'\n', '\r', '\0', pieces::CTRL_Z, '%', '<', '>', '|'};
+  for (pieces::KernelSet set : pieces::runnable_kernels()) {
+    pieces::with_kernels(set, [&]<typename Width>() {
+      using K = pieces::Kernels<Width>;
+      for (size_t n = 0; n <= 140; ++n) {
+        for (size_t at = 0; at <= n; ++at) {
+          for (char c : specials) {
+            std::vector<char> src(n);
+            for (size_t i = 0; i < n; ++i) src[i] = static_cast<char>('a' + i % 26);
+            if (at < n) src[at] = c;
+            if (n > 3 && at + 2 < n) src[n - 1] = '%';  // a marked character after the stop
+            if (c == '\r' && at % 3 == 1 && at + 1 < n) src[at + 1] = '\n';  // a CR LF
+            SCOPED_TRACE(std::string(pieces::kernel_name(set)) + ", length " + std::to_string(n) + ", at " +
+                         std::to_string(at) + ", byte " + std::to_string(c));
+            ASSERT_EQ(K::find_stop(src.data(), n), Plain::find_stop(src.data(), n));
+            std::vector<char> want(n), got(n);
+            const size_t count = Plain::copy_to_stop(want.data(), src.data(), n);
+            ASSERT_EQ(K::copy_to_stop(got.data(), src.data(), n), count);
+            ASSERT_EQ(std::string(got.data(), count), std::string(want.data(), count));
+            std::vector<char> want2(2 * n), got2(2 * n);
+            char* wd = want2.data();
+            char* gd = got2.data();
+            ASSERT_EQ(K::mark_span(gd, src.data(), n), Plain::mark_span(wd, src.data(), n));
+            ASSERT_EQ(std::string(got2.data(), gd), std::string(want2.data(), wd));
+          }
+        }
+      }
+    });
+  }
+}
+
+// Every piece as a C string sees it, and its newline.
+struct Collect {
+  bool begin() {
+    pieces.emplace_back();
+    return true;
+  }
+  size_t text(const char* s, size_t n) {
+    const size_t got = pieces::Kernels<pieces::OneByte>::find_stop(s, n);
+    pieces.back().append(s, got);
+    return got;
+  }
+  void lone_cr() { pieces.back() += '\r'; }
+  bool end(bool newline, bool) {
+    if (newline) pieces.back() += '\n';
+    return true;
+  }
+  std::vector<std::string> pieces;
+};
 
 // The boundaries the random inputs may miss: a CR LF folded across the 254th character
 // and across a read, and a CR at the very end of the input or just before Ctrl-Z.
-TEST(PieceReader, FoldsAndCutsAtTheEdges) {
+TEST(CutPieces, FoldsAndCutsAtTheEdges) {
   struct Case {
     std::string raw;
     std::vector<std::string> pieces;
@@ -322,18 +375,17 @@ TEST(PieceReader, FoldsAndCutsAtTheEdges) {
   for (const Case& c : cases) {
     for (const Cut& cut : CUTS) {
       pieces::MemorySource source(c.raw.data(), c.raw.size(), cut.chunk);
-      pieces::PieceReader reader(source, cut.block);
-      std::vector<std::string> got;
-      pieces::Piece piece;
-      while (reader.next(piece)) got.emplace_back(piece.data, piece.size);
-      EXPECT_EQ(got, c.pieces) << "input of " << c.raw.size() << ", chunk " << cut.chunk;
-      EXPECT_EQ(reader.error(), 0);
+      pieces::TextInput in(source, cut.block);
+      Collect collect;
+      pieces::cut_pieces<pieces::OneByte>(in, collect);
+      EXPECT_EQ(collect.pieces, c.pieces) << "input of " << c.raw.size() << ", chunk " << cut.chunk;
+      EXPECT_EQ(in.error(), 0);
     }
   }
 }
 
 // A failed read ends the input and is kept for the tool to report.
-TEST(PieceReader, KeepsTheReadError) {
+TEST(CutPieces, KeepsTheReadError) {
   class Failing : public pieces::Source {
    public:
     long read_bytes(char* buffer, size_t size) override {
@@ -348,12 +400,44 @@ TEST(PieceReader, KeepsTheReadError) {
    private:
     int calls_ = 0;
   } source;
-  pieces::PieceReader reader(source);
-  pieces::Piece piece;
-  ASSERT_TRUE(reader.next(piece));
-  EXPECT_EQ(std::string(piece.data, piece.size), "x");
-  EXPECT_FALSE(reader.next(piece));
-  EXPECT_EQ(reader.error(), EIO);
+  pieces::TextInput in(source);
+  Collect collect;
+  pieces::cut_pieces<pieces::OneByte>(in, collect);
+  EXPECT_EQ(collect.pieces, std::vector<std::string>{"x"});
+  EXPECT_EQ(in.error(), EIO);
+}
+
+// What TickQuote made of one read is in its output before the next read, so that in a
+// pipe (where the program flushes before it waits) no line is held back.
+TEST(TickQuote, WritesEachReadBeforeTheNext) {
+  class Lines : public pieces::Source {
+   public:
+    Lines(pieces::LineOut& out, const pieces::StringSink& sink) : out_(out), sink_(sink) {}
+    long read_bytes(char* buffer, size_t size) override {
+      out_.flush();
+      seen.push_back(sink_.text);
+      static const std::string reads[] = {"a%b\n", "c\r", "\n", "d\r\ne\n"};
+      if (next_ == std::size(reads)) return 0;
+      const std::string& r = reads[next_++];
+      std::memcpy(buffer, r.data(), std::min(size, r.size()));
+      return static_cast<long>(r.size());
+    }
+    std::vector<std::string> seen;
+
+   private:
+    pieces::LineOut& out_;
+    const pieces::StringSink& sink_;
+    size_t next_ = 0;
+  };
+  for (pieces::KernelSet k : pieces::runnable_kernels()) {
+    pieces::StringSink sink;
+    pieces::LineOut out(sink);
+    Lines source(out, sink);
+    pieces::TextInput in(source);
+    pieces::tick_quote(in, out, k);
+    const std::vector<std::string> want = {"", "a`%b\n", "a`%b\nc", "a`%b\nc\n", "a`%b\nc\nd\ne\n"};
+    EXPECT_EQ(source.seen, want) << pieces::kernel_name(k);
+  }
 }
 
 // After a failed write nothing more is written and the error stays.

@@ -1,0 +1,267 @@
+// The byte loops the line tools spend their time in, for each width of step: one byte at
+// a time (the portable set, which every other must match), and 16 or 32 bytes at a time
+// where the processor has them. A tool's work is a template over the set; with_kernels()
+// runs the instantiation for the set chosen once for this processor, built for that
+// processor's features so that the loops are inlined into the tool's own.
+//
+// The "line stops" are the bytes the piece rule has to look at: the newline, CR (which may
+// begin a CR LF), the zero byte (which ends what a piece shows) and Ctrl-Z (which ends the
+// input). Everything between two line stops is ordinary text. No kernel reads or writes a
+// byte outside the ranges it is given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PIECES_X86 1
+#endif
+
+namespace pieces {
+
+constexpr char CTRL_Z = 0x1A;
+
+inline bool is_line_stop(char c) { return c == '\n' || c == '\r' || c == '\0' || c == CTRL_Z; }
+// The line stops less the newline: what a tool that copies across lines must look at.
+inline bool is_span_stop(char c) { return c == '\r' || c == '\0' || c == CTRL_Z; }
+// The characters that a menu file's item lines treat specially, and TickQuote marks.
+inline bool is_marked(char c) { return c == '%' || c == '<' || c == '>' || c == '|'; }
+
+// The kernels of one set, as static functions of Kernels<Width>:
+//   find_stop(s, n)        how many of the n bytes at s come before the first line stop
+//   copy_to_stop(d, s, n)  find_stop that also copies those bytes to d, which has room for
+//                          n (bytes of d past the count may be overwritten)
+//   mark_span(d, s, n)     copies the n bytes at s to d up to the first span stop
+//                          (newlines are copied too), with a backquote before every %, <,
+//                          > and |, and a CR LF whose LF is among the n bytes as its LF;
+//                          d has room for 2n and is moved past what was written; the count
+//                          is of bytes read
+template <typename Width>
+struct Kernels;
+
+struct OneByte {};
+
+template <>
+struct Kernels<OneByte> {
+  static size_t find_stop(const char* s, size_t n) {
+    size_t i = 0;
+    while (i < n && !is_line_stop(s[i])) ++i;
+    return i;
+  }
+  static size_t copy_to_stop(char* d, const char* s, size_t n) {
+    size_t i = 0;
+    for (; i < n && !is_line_stop(s[i]); ++i) d[i] = s[i];
+    return i;
+  }
+  static size_t mark_span(char*& d, const char* s, size_t n) {
+    char* o = d;
+    size_t i = 0;
+    for (; i < n; ++i) {
+      if (is_span_stop(s[i])) {
+        if (s[i] != '\r' || i + 1 == n || s[i + 1] != '\n') break;
+        continue;  // the CR of a CR LF
+      }
+      if (is_marked(s[i])) *o++ = '`';
+      *o++ = s[i];
+    }
+    d = o;
+    return i;
+  }
+};
+
+#if defined(PIECES_X86)
+
+// A vector width gives WIDTH, the copy of one vector, and the mask of the bytes of one
+// vector that equal any of four values (one bit per byte, the first byte lowest). Only
+// pointers cross the functions, never vectors, so that the loops below can be written once
+// for both widths and inlined whole into the tool built for the width.
+struct Sse2 {
+  static constexpr size_t WIDTH = 16;
+  static __m128i load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static uint32_t any_of(const char* p, char a, char b, char c, char e) {
+    const __m128i v = load(p);
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(a)), _mm_cmpeq_epi8(v, _mm_set1_epi8(b))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)), _mm_cmpeq_epi8(v, _mm_set1_epi8(e))));
+    return static_cast<uint32_t>(_mm_movemask_epi8(hit));
+  }
+  static uint32_t eq(const char* p, char c) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p), _mm_set1_epi8(c))));
+  }
+  static void copy(char* d, const char* p) { _mm_storeu_si128(reinterpret_cast<__m128i*>(d), load(p)); }
+};
+
+struct Avx2 {
+  static constexpr size_t WIDTH = 32;
+  __attribute__((target("avx2"))) static __m256i load(const char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  __attribute__((target("avx2"))) static uint32_t any_of(const char* p, char a, char b, char c, char e) {
+    const __m256i v = load(p);
+    const __m256i hit =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(a)), _mm256_cmpeq_epi8(v, _mm256_set1_epi8(b))),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)), _mm256_cmpeq_epi8(v, _mm256_set1_epi8(e))));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(hit));
+  }
+  __attribute__((target("avx2"))) static uint32_t eq(const char* p, char c) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(load(p), _mm256_set1_epi8(c))));
+  }
+  __attribute__((target("avx2"))) static void copy(char* d, const char* p) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), load(p));
+  }
+};
+
+template <typename V>
+struct Kernels {
+  static constexpr size_t W = V::WIDTH;
+  static uint32_t stops(const char* p) { return V::any_of(p, '\n', '\r', '\0', CTRL_Z); }
+  static uint32_t span_stops(const char* p) { return V::any_of(p, '\r', '\r', '\0', CTRL_Z); }
+  static uint32_t marks(const char* p) { return V::any_of(p, '%', '<', '>', '|'); }
+
+  static size_t find_stop(const char* s, size_t n) { return to_stop<false>(nullptr, s, n); }
+  static size_t copy_to_stop(char* d, const char* s, size_t n) { return to_stop<true>(d, s, n); }
+
+  // A first step of four vectors finds the stop of most lines with no guess about which
+  // vector it is in (lines change length at random, so such a guess fails often); then two
+  // vectors a step while they fit; the last bytes are one more vector that overlaps bytes
+  // already looked at (which hold no stop), so only inputs shorter than a vector go byte by
+  // byte.
+  template <bool Copy>
+  static size_t to_stop(char* d, const char* s, size_t n) {
+    size_t i = 0;
+    if (n >= 4 * W) {
+      if constexpr (Copy) {
+        for (size_t v = 0; v < 4 * W; v += W) V::copy(d + v, s + v);
+      }
+      const uint64_t lo = stops(s) | static_cast<uint64_t>(stops(s + W)) << W;
+      const uint64_t hi = stops(s + 2 * W) | static_cast<uint64_t>(stops(s + 3 * W)) << W;
+      if ((lo | hi) != 0) {
+        const size_t first = lo != 0 ? static_cast<size_t>(__builtin_ctzll(lo))
+                                     : 2 * W + static_cast<size_t>(__builtin_ctzll(hi));
+        return first;
+      }
+      i = 4 * W;
+    }
+    for (; n - i >= 2 * W; i += 2 * W) {
+      if constexpr (Copy) {
+        V::copy(d + i, s + i);
+        V::copy(d + i + W, s + i + W);
+      }
+      const uint64_t m = stops(s + i) | static_cast<uint64_t>(stops(s + i + W)) << W;
+      if (m != 0) return i + static_cast<size_t>(__builtin_ctzll(m));
+    }
+    if (n < W) return Copy ? Kernels<OneByte>::copy_to_stop(d, s, n) : Kernels<OneByte>::find_stop(s, n);
+    for (;;) {
+      if (n - i < W) i = n - W;
+      if constexpr (Copy) V::copy(d + i, s + i);
+      if (const uint32_t m = stops(s + i)) return i + static_cast<size_t>(__builtin_ctz(m));
+      i += W;
+      if (i == n) return n;
+    }
+  }
+
+  // A vector without stops or marked characters is copied whole. In one with marked
+  // characters or a CR LF, the stretch before each goes out as a whole-vector copy, then
+  // a backquote, or the CR is left out; the copies read up to a vector past the one looked
+  // at (and the LF after a CR may be the first byte of the next), so this runs while two
+  // vectors are left. The last bytes take one vector at a time, the scan starting again
+  // after each marked character or CR LF, and then one byte at a time.
+  static size_t mark_span(char*& d, const char* s, size_t n) {
+    char* o = d;
+    size_t i = 0;
+    for (; n - i >= 2 * W; i += W) {
+      const char* const v = s + i;
+      const uint32_t stop = span_stops(v), mark = marks(v);
+      if ((stop | mark) == 0) {
+        V::copy(o, v);
+        o += W;
+        continue;
+      }
+      const uint32_t crlf = stop == 0 ? 0 : V::eq(v, '\r') & V::eq(v + 1, '\n');
+      const uint32_t hard = stop & ~crlf;
+      uint32_t m = (mark | crlf) & ((hard - 1) & ~hard);  // the events before the first stop
+      size_t from = 0;
+      for (; m != 0; m &= m - 1) {
+        const size_t k = static_cast<size_t>(__builtin_ctz(m));
+        V::copy(o, v + from);
+        o += k - from;
+        if (mark & (1u << k)) {
+          *o++ = '`';
+          from = k;
+        } else {
+          from = k + 1;
+        }
+      }
+      V::copy(o, v + from);
+      if (hard != 0) {
+        const size_t at = static_cast<size_t>(__builtin_ctz(hard));
+        d = o + (at - from);
+        return i + at;
+      }
+      o += W - from;
+    }
+    while (n - i >= W) {
+      V::copy(o, s + i);
+      const uint32_t stop = span_stops(s + i), mark = marks(s + i);
+      if ((stop | mark) == 0) {
+        i += W;
+        o += W;
+        continue;
+      }
+      const unsigned k = static_cast<unsigned>(__builtin_ctz(stop | mark));
+      if (stop & (1u << k)) {
+        if (s[i + k] == '\r' && i + k + 1 < n && s[i + k + 1] == '\n') {  // the CR is left out
+          o += k;
+          i += k + 1;
+          continue;
+        }
+        d = o + k;
+        return i + k;
+      }
+      o[k] = '`';
+      o[k + 1] = s[i + k];
+      o += k + 2;
+      i += k + 1;
+    }
+    d = o;
+    return i + Kernels<OneByte>::mark_span(d, s + i, n - i);
+  }
+};
+
+#endif  // PIECES_X86
+
+// The sets, by the width of their step.
+enum class KernelSet { ONE_BYTE, SSE2, AVX2 };
+
+// The fastest set this processor runs, chosen at the first call.
+KernelSet best_kernels();
+// Every set this processor runs, the portable one first: tests run each of them.
+std::vector<KernelSet> runnable_kernels();
+const char* kernel_name(KernelSet set);
+
+#if defined(PIECES_X86)
+// The instantiations for each width, built for the processor features the width needs;
+// `flatten` inlines the whole work, kernels included, into them.
+template <typename Work>
+__attribute__((flatten)) void run_sse2(Work& work) {
+  work.template operator()<Sse2>();
+}
+template <typename Work>
+__attribute__((target("avx2"), flatten)) void run_avx2(Work& work) {
+  work.template operator()<Avx2>();
+}
+#endif
+
+// Calls `work.template operator()<Width>()` for the width of `set`: a tool writes its work
+// as a generic lambda, `[&]<typename Width>() { ... Kernels<Width>::copy_to_stop ... }`.
+template <typename Work>
+void with_kernels(KernelSet set, Work&& work) {
+#if defined(PIECES_X86)
+  if (set == KernelSet::AVX2) return run_avx2(work);
+  if (set == KernelSet::SSE2) return run_sse2(work);
+#endif
+  work.template operator()<OneByte>();
+}
+
+}  // namespace pieces
