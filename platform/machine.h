@@ -48,6 +48,9 @@ struct Machine {
   // terminal can show console text inline, where its own cursor stands.
   bool drawn = false;
   int held_reads = 0;  // mouse reads in a row while a button is held
+  // The program uses no mouse: no driver answers and the terminal's mouse reporting stays
+  // off, so the terminal keeps its own text selection.
+  bool without_mouse = false;
 };
 
 Machine& machine();

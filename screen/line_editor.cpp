@@ -1,0 +1,143 @@
+// The one-line editor.
+#include "line_editor.h"
+
+#include "screen.h"
+
+namespace {
+
+// The extended keys the editor acts on, by scan code.
+constexpr int SCAN_F10 = 0x44, SCAN_UP = 0x48, SCAN_DOWN = 0x50, SCAN_LEFT = 0x4B,
+              SCAN_RIGHT = 0x4D, SCAN_HOME = 0x47, SCAN_END = 0x4F, SCAN_INS = 0x52,
+              SCAN_DEL = 0x53;
+constexpr int CHAR_BACKSPACE = 8, CHAR_ENTER = 13, CHAR_ESC = 27;
+
+void place_cursor(const EditField& f) { goto_xy(f.column + f.index, f.line); }
+
+// The whole field in the given attribute: the text, or blanks in hidden mode.
+void draw_field(const EditField& f, uint8_t attr) {
+  for (int i = 0; i < f.width; ++i) {
+    goto_xy(f.column + i, f.line);
+    put_char_attr(f.mask != 0 ? ' ' : static_cast<uint8_t>(f.buffer[i]), attr, 1, 0);
+  }
+}
+
+bool typeable(int ch, bool numbers_only) {
+  if (numbers_only) return ch == '+' || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9');
+  return ch >= 32 && ch <= 126;
+}
+
+void type_char(EditField& f, char c) {
+  const int last = f.last();
+  if (f.insert && f.index < last) {
+    // The character at the last position falls off the end.
+    for (int i = last; i > f.index; --i) f.buffer[i] = f.buffer[i - 1];
+    draw_field(f, f.attr);
+    place_cursor(f);
+  }
+  put_char_attr(f.mask != 0 ? f.mask : static_cast<uint8_t>(c), f.attr, 1, 0);
+  f.buffer[f.index] = c;
+  // In a full field the cursor stays on the last position: the next character replaces
+  // the last one.
+  if (++f.index > last) f.index = last;
+}
+
+// End: just after the last character that is neither blank nor a control character.
+void go_to_end(EditField& f) {
+  const int last = f.last();
+  for (int p = last; p >= 1; --p) {
+    const auto code = static_cast<uint8_t>(f.buffer[p]);
+    if (code >= 33 && code <= 127) {
+      f.index = p == last ? p : p + 1;
+      return;
+    }
+  }
+  // Only position 0 can hold text here; a one-character field has nowhere else to go.
+  f.index = (f.buffer[0] == ' ' || last == 0) ? 0 : 1;
+}
+
+}  // namespace
+
+int wait_edit_key(int column, int line, bool& extended) {
+  goto_xy(column, line);
+  const uint16_t key = read_key();
+  const int ch = key >> 8;
+  extended = ch == 0;
+  return extended ? (key & 0xFF) : ch;
+}
+
+void step_left(EditField& f) {
+  --f.index;
+  place_cursor(f);
+}
+
+void step_right(EditField& f) {
+  ++f.index;
+  place_cursor(f);
+}
+
+void delete_char_at(EditField& f, int index) {
+  const int last = f.last();
+  for (int i = index; i < last; ++i) f.buffer[i] = f.buffer[i + 1];
+  f.buffer[last] = ' ';
+  for (int i = index; i <= last; ++i) {
+    goto_xy(f.column + i, f.line);
+    put_char_attr(f.mask != 0 ? ' ' : static_cast<uint8_t>(f.buffer[i]), f.attr, 1, 0);
+  }
+  goto_xy(f.column + index, f.line);
+}
+
+void delete_char_before(EditField& f) {
+  step_left(f);
+  delete_char_at(f, f.index);
+}
+
+void edit_line(char* buffer, int width, int column, int line, uint16_t& result,
+               bool numbers_only, uint8_t mask) {
+  if (width < 1) {
+    if (width == 0) buffer[0] = '\0';
+    return;
+  }
+  EditField f;
+  f.buffer = buffer;
+  f.width = width;
+  f.column = column;
+  f.line = line;
+  f.mask = mask;
+  f.attr = attr_of(EDIT_FIELD_BG, EDIT_FIELD_FG);
+  draw_field(f, f.attr);
+
+  for (bool done = false; !done;) {
+    bool extended = false;
+    const int key = wait_edit_key(f.column + f.index, f.line, extended);
+    if (extended) {
+      switch (key) {
+        case SCAN_F10:
+        case SCAN_UP:
+        case SCAN_DOWN: done = true; break;
+        case SCAN_LEFT: if (f.index > 0) step_left(f); break;
+        case SCAN_RIGHT: if (f.index < f.last()) step_right(f); break;
+        case SCAN_HOME: f.index = 0; break;
+        case SCAN_END: go_to_end(f); break;
+        case SCAN_INS:
+          f.insert = !f.insert;
+          if (f.insert) cursor_insert();
+          else cursor_overtype();
+          break;
+        case SCAN_DEL: delete_char_at(f, f.index); break;
+        default: break;
+      }
+      result = static_cast<uint16_t>(key);
+    } else if (key == CHAR_ENTER) {
+      done = true;
+    } else if (key == CHAR_ESC) {
+      result = CHAR_ESC;
+      done = true;
+    } else if (key == CHAR_BACKSPACE) {
+      if (f.index > 0) delete_char_before(f);
+    } else if (typeable(key, numbers_only)) {
+      type_char(f, static_cast<char>(key));
+    }
+  }
+  buffer[width] = '\0';
+  draw_field(f, attr_of(EDIT_DONE_BG, EDIT_DONE_FG));
+}
