@@ -1,5 +1,6 @@
 // The one-line editor.
 #include "line_editor.h"
+#include "line_editor_detail.h"
 
 #include "screen.h"
 
@@ -91,13 +92,8 @@ void delete_char_before(EditField& f) {
   delete_char_at(f, f.index);
 }
 
-void edit_line(char* buffer, int width, int column, int line, uint16_t& result,
-               bool numbers_only, uint8_t mask) {
-  if (width < 1) {
-    if (width == 0) buffer[0] = '\0';
-    return;
-  }
-  EditField f;
+void start_edit(EditField& f, char* buffer, int width, int column, int line, uint8_t mask) {
+  f = EditField{};
   f.buffer = buffer;
   f.width = width;
   f.column = column;
@@ -105,39 +101,60 @@ void edit_line(char* buffer, int width, int column, int line, uint16_t& result,
   f.mask = mask;
   f.attr = attr_of(EDIT_FIELD_BG, EDIT_FIELD_FG);
   draw_field(f, f.attr);
+}
 
+bool apply_edit_key(EditField& f, int key, bool extended, bool numbers_only, uint16_t& result) {
+  place_cursor(f);  // a typed character is drawn at the cursor
+  if (extended) {
+    bool done = false;
+    switch (key) {
+      case SCAN_F10:
+      case SCAN_UP:
+      case SCAN_DOWN: done = true; break;
+      case SCAN_LEFT: if (f.index > 0) step_left(f); break;
+      case SCAN_RIGHT: if (f.index < f.last()) step_right(f); break;
+      case SCAN_HOME: f.index = 0; break;
+      case SCAN_END: go_to_end(f); break;
+      case SCAN_INS:
+        f.insert = !f.insert;
+        if (f.insert) cursor_insert();
+        else cursor_overtype();
+        break;
+      case SCAN_DEL: delete_char_at(f, f.index); break;
+      default: break;
+    }
+    result = static_cast<uint16_t>(key);
+    return done;
+  }
+  switch (key) {
+    case CHAR_ENTER: return true;
+    case CHAR_ESC: result = CHAR_ESC; return true;
+    case CHAR_BACKSPACE:
+      if (f.index > 0) delete_char_before(f);
+      return false;
+    default:
+      if (typeable(key, numbers_only)) type_char(f, static_cast<char>(key));
+      return false;
+  }
+}
+
+void end_edit(EditField& f) {
+  f.buffer[f.width] = '\0';
+  draw_field(f, attr_of(EDIT_DONE_BG, EDIT_DONE_FG));
+}
+
+void edit_line(char* buffer, int width, int column, int line, uint16_t& result,
+               bool numbers_only, uint8_t mask) {
+  if (width < 1) {
+    if (width == 0) buffer[0] = '\0';
+    return;
+  }
+  EditField f;
+  start_edit(f, buffer, width, column, line, mask);
   for (bool done = false; !done;) {
     bool extended = false;
     const int key = wait_edit_key(f.column + f.index, f.line, extended);
-    if (extended) {
-      switch (key) {
-        case SCAN_F10:
-        case SCAN_UP:
-        case SCAN_DOWN: done = true; break;
-        case SCAN_LEFT: if (f.index > 0) step_left(f); break;
-        case SCAN_RIGHT: if (f.index < f.last()) step_right(f); break;
-        case SCAN_HOME: f.index = 0; break;
-        case SCAN_END: go_to_end(f); break;
-        case SCAN_INS:
-          f.insert = !f.insert;
-          if (f.insert) cursor_insert();
-          else cursor_overtype();
-          break;
-        case SCAN_DEL: delete_char_at(f, f.index); break;
-        default: break;
-      }
-      result = static_cast<uint16_t>(key);
-    } else if (key == CHAR_ENTER) {
-      done = true;
-    } else if (key == CHAR_ESC) {
-      result = CHAR_ESC;
-      done = true;
-    } else if (key == CHAR_BACKSPACE) {
-      if (f.index > 0) delete_char_before(f);
-    } else if (typeable(key, numbers_only)) {
-      type_char(f, static_cast<char>(key));
-    }
+    done = apply_edit_key(f, key, extended, numbers_only, result);
   }
-  buffer[width] = '\0';
-  draw_field(f, attr_of(EDIT_DONE_BG, EDIT_DONE_FG));
+  end_edit(f);
 }
