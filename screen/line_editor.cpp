@@ -2,15 +2,19 @@
 #include "line_editor.h"
 #include "line_editor_detail.h"
 
+#include "keys.h"
 #include "screen.h"
 
 namespace {
 
-// The extended keys the editor acts on, by scan code.
-constexpr int SCAN_F10 = 0x44, SCAN_UP = 0x48, SCAN_DOWN = 0x50, SCAN_LEFT = 0x4B,
-              SCAN_RIGHT = 0x4D, SCAN_HOME = 0x47, SCAN_END = 0x4F, SCAN_INS = 0x52,
-              SCAN_DEL = 0x53;
-constexpr int CHAR_BACKSPACE = 8, CHAR_ENTER = 13, CHAR_ESC = 27;
+// The editor tells an extended key by its scan code and any other by its character.
+constexpr int SCAN_F10 = key_scan(KEY_F10), SCAN_UP = key_scan(KEY_UP),
+              SCAN_DOWN = key_scan(KEY_DOWN), SCAN_LEFT = key_scan(KEY_LEFT),
+              SCAN_RIGHT = key_scan(KEY_RIGHT), SCAN_HOME = key_scan(KEY_HOME),
+              SCAN_END = key_scan(KEY_END), SCAN_INS = key_scan(KEY_INS),
+              SCAN_DEL = key_scan(KEY_DEL);
+constexpr int CHAR_BACKSPACE = key_char(KEY_BACKSPACE), CHAR_ENTER = key_char(KEY_ENTER),
+              CHAR_ESC = key_char(KEY_ESC);
 
 void place_cursor(const EditField& f) { goto_xy(f.column + f.index, f.line); }
 
@@ -61,9 +65,8 @@ void go_to_end(EditField& f) {
 int wait_edit_key(int column, int line, bool& extended) {
   goto_xy(column, line);
   const uint16_t key = read_key();
-  const int ch = key >> 8;
-  extended = ch == 0;
-  return extended ? (key & 0xFF) : ch;
+  extended = key_char(key) == 0;
+  return extended ? key_scan(key) : key_char(key);
 }
 
 void step_left(EditField& f) {

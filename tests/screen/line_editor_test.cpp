@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "screen/keys.h"
 #include "screen/line_editor.h"
 #include "screen/line_editor_detail.h"
 #include "screen/screen.h"
 
 namespace {
 
+constexpr uint16_t KEY_A = key_word(0x1E, 'a');
 constexpr uint8_t EDITING = 0x30, DONE = 0x70;
 
 uint8_t ch_at(int col, int line) { return pc::machine().cells[(line - 1) * 80 + col - 1].ch; }
@@ -23,9 +25,13 @@ struct Key {
   bool extended;
 };
 Key ch(char c) { return {static_cast<unsigned char>(c), false}; }
-const Key LEFT{0x4B, true}, RIGHT{0x4D, true}, HOME{0x47, true}, END{0x4F, true},
-    INS{0x52, true}, DEL{0x53, true}, F10{0x44, true}, UP{0x48, true}, DOWN{0x50, true},
-    PGUP{0x49, true}, BACKSPACE{8, false}, ENTER{13, false}, ESC{27, false};
+Key ext(uint16_t key) { return {key_scan(key), true}; }
+const Key LEFT = ext(KEY_LEFT), RIGHT = ext(KEY_RIGHT), HOME = ext(KEY_HOME), END = ext(KEY_END),
+          INS = ext(KEY_INS), DEL = ext(KEY_DEL), PGUP = ext(KEY_PGUP),
+          BACKSPACE{key_char(KEY_BACKSPACE), false};
+
+// Into the keyboard buffer, which holds the BIOS's words (character low, scan code high).
+void push(uint16_t key) { pc::push_key(static_cast<uint16_t>(key >> 8 | key << 8)); }
 
 std::vector<Key> text(const std::string& s) {
   std::vector<Key> keys;
@@ -127,20 +133,20 @@ TEST_F(LineEditorTest, HiddenFieldShowsOnlyBlanks) {
 // closing 0 and the end colours.
 TEST_F(LineEditorTest, WhatEndsTheEditAndTheResultKey) {
   struct End {
-    std::vector<uint16_t> words;  // BIOS words: scan code high, character low
+    std::vector<uint16_t> keys;
     uint16_t result;
   } ends[] = {
-      {{0x1E61, 0x1C0D}, 0x1234},          // a, Enter: the caller's value stays
-      {{0x4B00, 0x1C0D}, 0x4B},            // Left, Enter
-      {{0x1E61, 0x011B}, 27},              // a, Esc
-      {{0x4400}, 0x44}, {{0x4800}, 0x48}, {{0x5000}, 0x50},
+      {{KEY_A, KEY_ENTER}, 0x1234},  // the caller's value stays
+      {{KEY_LEFT, KEY_ENTER}, 0x4B},
+      {{KEY_A, KEY_ESC}, 27},
+      {{KEY_F10}, 0x44}, {{KEY_UP}, 0x48}, {{KEY_DOWN}, 0x50},
   };
   for (const End& e : ends) {
-    for (uint16_t w : e.words) pc::push_key(w);
+    for (uint16_t k : e.keys) push(k);
     char buffer[5] = {'a', 'b', 'c', ' ', '#'};
     uint16_t result = 0x1234;
     edit_line(buffer, 4, 3, 2, result, false, 0);
-    EXPECT_EQ(result, e.result) << std::hex << e.words.back();
+    EXPECT_EQ(result, e.result) << std::hex << e.keys.back();
     EXPECT_EQ(buffer[4], '\0');
     EXPECT_TRUE(pc::machine().keys.empty());
     for (int i = 0; i < 4; ++i) EXPECT_EQ(attr_at(3 + i, 2), DONE);
@@ -152,13 +158,13 @@ TEST_F(LineEditorTest, InsSetsTheCursorShapes) {
   pc::bios_set_cursor_shape(0x2000);
   char buffer[4] = "   ";
   uint16_t result = 0;
-  pc::push_key(0x5200);
-  pc::push_key(0x1C0D);
+  push(KEY_INS);
+  push(KEY_ENTER);
   edit_line(buffer, 3, 1, 1, result, false, 0);
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0106);  // left as Ins set it
-  pc::push_key(0x5200);
-  pc::push_key(0x5200);
-  pc::push_key(0x1C0D);
+  push(KEY_INS);
+  push(KEY_INS);
+  push(KEY_ENTER);
   edit_line(buffer, 3, 1, 1, result, false, 0);
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0607);
 }
@@ -166,7 +172,7 @@ TEST_F(LineEditorTest, InsSetsTheCursorShapes) {
 TEST_F(LineEditorTest, NoFieldNoEdit) {
   char buffer[2] = {'x', 'y'};
   uint16_t result = 7;
-  pc::push_key(0x1E61);
+  push(KEY_A);
   edit_line(buffer, 0, 1, 1, result, false, 0);
   EXPECT_EQ(buffer[0], '\0');
   EXPECT_EQ(buffer[1], 'y');
