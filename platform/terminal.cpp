@@ -609,9 +609,9 @@ void TerminalBackend::wait_input(Machine& m, int timeout_ms) {
   read_input(m);
   if (!m.keys.empty() || hold_reads_ > 0) return;
   const int64_t now = monotonic_ms();
-  int wait = timeout_ms < 0 ? 0 : timeout_ms;
+  int wait = timeout_ms < 0 ? -1 : timeout_ms;  // poll's -1 waits without a limit
   const int esc = decoder_.timeout_ms(now);
-  if (esc >= 0 && esc < wait) wait = esc;
+  if (esc >= 0 && (wait < 0 || esc < wait)) wait = esc;
   pollfd p[2] = {{fd_, POLLIN, 0}, {g_sig_pipe[0], POLLIN, 0}};
   const int ready = ::poll(p, g_sig_pipe[0] >= 0 ? 2 : 1, wait);
   if (ready > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p[0].revents & POLLIN))
