@@ -44,8 +44,13 @@ def run_once(name, argv):
     result["wakeups_per_s"] = (w1 - w0) / mb.IDLE_SECONDS
     result["peak_kib"] = mb.status_field(pid, "VmHWM")
 
-    since = time.monotonic()
+    # Timed from the moment tmux has taken the key (send-keys returns once the server has
+    # handled it): starting the tmux client alone takes tens of milliseconds on a busy
+    # machine, which no program can help.
+    sent = time.monotonic()
     mb.tmux("send-keys", "-t", name, "Escape")
+    since = time.monotonic()
+    result["send_ms"] = (since - sent) * 1000
     while os.path.exists(f"/proc/{pid}") and time.monotonic() - since < 5:
         try:
             if mb.proc(pid, "stat").split()[2] == "Z":
@@ -81,6 +86,7 @@ def main():
         ("idle wake-ups per s", "wakeups_per_s", "{:.1f}"),
         ("peak memory MiB", "peak_mib", "{:.2f}"),
         ("Esc to exit ms", "esc_ms", "{:.1f}"),
+        ("  (tmux send-keys itself ms)", "send_ms", "{:.1f}"),
     ]
     for r in rows.values():
         r["peak_mib"] = r["peak_kib"] / 1024
