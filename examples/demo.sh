@@ -54,6 +54,12 @@ while :; do
       fi
       rm -f "$picked"
       pause ;;
+    8)
+      # AskVar hands the answer over as shell code; the menu's title reads it as %NAME%.
+      if out=$(askvar 20 9 "Your name:" NAME 20); then
+        eval "$out"
+        pelmora "@$here/hello.mnu"
+      fi ;;
     0|99|200) echo "Bye."; exit 0 ;;
     *) echo "Pelmora returned $choice."; exit 1 ;;
   esac

@@ -86,8 +86,9 @@ static bool open_backend() {
   return true;
 }
 
-bool open_display(bool quiet) {
+bool open_display(bool quiet, bool mouse) {
   if (backend_slot()) return true;
+  machine().without_mouse = !mouse;
   // A quiet caller (HasMouse answers only through its exit code) silences the backend's
   // complaint about a missing terminal.
   int saved_stderr = -1;

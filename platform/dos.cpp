@@ -249,6 +249,23 @@ int run_program(const char* name, const char* argument) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-uint16_t dos_version() { return 0x0005; }  // 5.0: major in the low byte
+uint16_t dos_version() {
+  // The minor number is the version's hundredths, as DOS reports it: 3.3 and 3.30 are
+  // both major 3, minor 30. Anything that is not MAJOR.MINOR leaves the layer's 5.0.
+  constexpr uint16_t kDefault = 0x0005;
+  const char* text = std::getenv("PELMORA_DOS_VERSION");
+  if (text == nullptr) return kDefault;
+  const char* p = text;
+  unsigned major = 0;
+  int digits = 0;
+  while (*p >= '0' && *p <= '9' && digits < 3) major = major * 10 + unsigned(*p++ - '0'), ++digits;
+  if (digits == 0 || major > 255 || *p++ != '.') return kDefault;
+  unsigned minor = 0;
+  digits = 0;
+  while (*p >= '0' && *p <= '9' && digits < 2) minor = minor * 10 + unsigned(*p++ - '0'), ++digits;
+  if (digits == 0 || *p != '\0') return kDefault;
+  if (digits == 1) minor *= 10;
+  return static_cast<uint16_t>(major | (minor << 8));
+}
 
 }  // namespace pc

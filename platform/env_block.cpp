@@ -35,15 +35,25 @@ std::map<std::string, std::string> entries_of(const uint8_t* block, std::size_t 
   return out;
 }
 
+// The bytes the inherited environment takes as a block: its strings with their closing 0
+// bytes and the list's own closing 0.
+std::size_t inherited_bytes() {
+  std::size_t used = 1;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) used += std::strlen(*e) + 1;
+  return used;
+}
+
 Block& block() {
   static Block b = [] {
     Block init;
     init.bytes.assign(env_block_capacity(), 0);
+    if (inherited_bytes() > init.bytes.size()) {
+      init.bytes.clear();  // no block to find
+      return init;
+    }
     std::size_t used = 0;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
       const std::size_t len = std::strlen(*e);
-      // Whole entries only, and room for the list's closing 0.
-      if (used + len + 2 > init.bytes.size()) break;
       std::memcpy(init.bytes.data() + used, *e, len + 1);
       used += len + 1;
     }
@@ -80,10 +90,13 @@ std::size_t env_block_capacity() {
     // At least room for an empty list; a block larger than DOS could hold is allowed.
     if (*end == '\0' && v >= 2 && v <= 16 * 1024 * 1024) return static_cast<std::size_t>(v);
   }
-  return 32768;
+  return inherited_bytes() + 32 * 1024;
 }
 
-uint8_t* env_block() { return block().bytes.data(); }
+uint8_t* env_block() {
+  Block& b = block();
+  return b.bytes.empty() ? nullptr : b.bytes.data();
+}
 
 std::string env_block_changes(std::string* refused) {
   const Block& b = block();

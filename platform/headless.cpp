@@ -213,7 +213,7 @@ class HeadlessBackend final : public Backend {
     steps_ = parse_script(std::getenv("PELMORA_KEYS"));
     if (const char* p = std::getenv("PELMORA_SHOT"); p != nullptr && *p != '\0') shot_prefix_ = p;
     const char* mouse = std::getenv("PELMORA_MOUSE");
-    m.mouse.present = !(mouse != nullptr && std::strcmp(mouse, "0") == 0);
+    m.mouse.present = !m.without_mouse && !(mouse != nullptr && std::strcmp(mouse, "0") == 0);
     m.con.video_mode = mono_wanted() ? MODE_MONO : MODE_CO80;
     if (const char* in = std::getenv("PELMORA_SCREEN_IN"); in != nullptr && *in != '\0')
       load_screen(in, m);

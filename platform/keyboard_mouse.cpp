@@ -72,9 +72,10 @@ bool key_waiting() {
 uint16_t bios_read_key() {
   Machine& m = machine();
   Backend* b = current_backend();
+  // Nothing to show meanwhile (no clock is drawn while the BIOS waits): sleep until a key.
   while (m.keys.empty()) {
     if (b == nullptr) return 0;
-    b->wait_input(m, -1);
+    b->wait_input(m, WAIT_FOREVER);
   }
   const KeyEvent key = m.keys.front();
   m.keys.pop_front();

@@ -55,6 +55,9 @@ struct Machine {
   // The program read the clock since its last key test: it shows the time, so the key
   // wait wakes it at the next whole second. Otherwise an idle program is not woken.
   bool clock_read = false;
+  // The program uses no mouse: no driver answers and the terminal's mouse reporting stays
+  // off, so the terminal keeps its own text selection.
+  bool without_mouse = false;
 };
 
 Machine& machine();
@@ -89,8 +92,9 @@ class Backend {
   // The same for a read of the mouse driver's state.
   virtual void poll_mouse(Machine& m) { poll_input(m); }
   // Shows what changed, takes input already pending, and when there is none waits up to
-  // timeout_ms for it (a negative timeout: until input comes). The headless display takes the next script token instead (and
-  // ends the program when the script is used up).
+  // timeout_ms for it (WAIT_FOREVER: until input or a signal). The headless display
+  // takes the next script token instead (and ends the program when the script is used
+  // up).
   virtual void wait_input(Machine& m, int timeout_ms) = 0;
   // Console text written before anything was drawn (see Machine::drawn).
   virtual void console_text(const Machine&, const char*, std::size_t) {}
@@ -113,6 +117,8 @@ std::unique_ptr<Backend> make_headless_backend();
 
 // The milliseconds until the next whole second of the backend's clock.
 int ms_to_next_second();
+// A wait for input with no time limit.
+constexpr int WAIT_FOREVER = -1;
 // How long a held button waits between repeats.
 constexpr int REPEAT_MS = 40;
 

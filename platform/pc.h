@@ -38,8 +38,9 @@ constexpr int MODE_MONO = 7;
 // Opens the display chosen by the environment (PELMORA_DISPLAY=headless, else the
 // controlling terminal). Idempotent. When no display can be had it writes a one-line
 // message on standard error (none when quiet) and returns false; the caller ends with a
-// non-zero code.
-bool open_display(bool quiet = false);
+// non-zero code. A program that uses no mouse passes mouse false: no driver answers and
+// the terminal's mouse reporting is never switched on.
+bool open_display(bool quiet = false, bool mouse = true);
 bool display_is_open();
 
 // Sends what changed in the model to the display now (the backends also do this by
@@ -182,14 +183,19 @@ int run_program(const char* name, const char* argument);
 // Local time (PELMORA_TIME and the script's ticks in the headless display).
 std::tm local_time();
 
-// DOS version: major in the low byte, minor in the high byte (5.0 here).
+// DOS version: major in the low byte, minor in the high byte. 5.0 unless
+// PELMORA_DOS_VERSION=MAJOR.MINOR says otherwise ("3.20", "3.3" is 3.30 as DOS counts).
 uint16_t dos_version();
 
 // The command interpreter's environment block (AskVar). A program cannot change its
 // parent shell's environment on Linux, so the block stands in for it: it starts as the
 // environment the program inherited, NAME=VALUE strings each closed by a 0 byte and the
-// list by one more, in env_block_capacity() bytes (PELMORA_ENV_SIZE, default 32768).
-// Programs edit it in place; publish_env_block then hands the change to the shell.
+// list by one more, in env_block_capacity() bytes (PELMORA_ENV_SIZE exactly; by default
+// what the inherited environment takes and 32 KiB more, so a real shell's environment
+// never runs short by accident). Programs edit it in place; publish_env_block then hands
+// the change to the shell. nullptr when there is no block to find: the inherited
+// environment does not fit into the capacity PELMORA_ENV_SIZE gives (a block cut short
+// would not stand for the shell's environment).
 uint8_t* env_block();
 std::size_t env_block_capacity();
 // Writes what changed in the block since the start as shell code for eval: a set

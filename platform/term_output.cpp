@@ -53,6 +53,22 @@ void Renderer::set_size(int lines, int cols) {
   cols_ = cols;
 }
 
+bool Renderer::changes_at_cursor_only(const CellGrid& cells, int show_lines,
+                                      int show_cols) const {
+  if (cur_line_ < 1 || cur_line_ > show_lines) return false;
+  int next = cur_col_;  // where the run must continue
+  for (int line = 1; line <= show_lines; ++line) {
+    for (int col = 1; col <= show_cols; ++col) {
+      const auto i = static_cast<std::size_t>((line - 1) * SCREEN_COLS + col - 1);
+      if (front_[i] == cells[i]) continue;
+      if (line != cur_line_ || col != next) return false;
+      ++next;
+    }
+  }
+  // The last column leaves the cursor waiting to wrap: such a run is not plain typing.
+  return next > cur_col_ && next <= cols_;
+}
+
 void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uint16_t shape,
                      std::string& out) {
   if (!valid_) {
@@ -66,7 +82,10 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
   }
   const int show_lines = std::min(lines_, SCREEN_LINES);
   const int show_cols = std::min(cols_, SCREEN_COLS);
-  bool hid_for_drawing = false;
+  // Cells changed in one run that starts where the terminal's cursor stands are written
+  // as typing would write them: the cursor moves along with them and need not be hidden
+  // (a character typed into a field costs a few bytes, not a dozen more).
+  bool hid_for_drawing = valid_ && changes_at_cursor_only(cells, show_lines, show_cols);
   for (int line = 1; line <= show_lines; ++line) {
     for (int col = 1; col <= show_cols; ++col) {
       const auto i = static_cast<std::size_t>((line - 1) * SCREEN_COLS + col - 1);

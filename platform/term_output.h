@@ -47,6 +47,8 @@ class Renderer {
   bool changed_cursor_style() const { return block_ever_; }
 
  private:
+  // The changed cells are one run on the cursor's line that begins at the cursor.
+  bool changes_at_cursor_only(const CellGrid& cells, int show_lines, int show_cols) const;
   CellGrid front_{};
   bool valid_ = false;
   bool mono_ = false;

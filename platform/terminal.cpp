@@ -301,7 +301,7 @@ bool TerminalBackend::start(Machine& m) {
 
   install_signals();
   mono_ = terminal_is_mono();
-  mouse_ = terminal_has_mouse();
+  mouse_ = !m.without_mouse && terminal_has_mouse();
   renderer_.set_mono(mono_);
   read_size();
   screen_path_ = term::terminal_file(fd_, "screen");

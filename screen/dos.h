@@ -10,8 +10,9 @@
 #include "runtime.h"
 
 // Opens the display (the terminal, or the headless display of PELMORA_DISPLAY). False,
-// after a one-line message on standard error (unless quiet), when there is none.
-bool open_display(bool quiet = false);
+// after a one-line message on standard error (unless quiet), when there is none. A
+// program that uses no mouse passes mouse false: the terminal keeps its own selection.
+bool open_display(bool quiet = false, bool mouse = true);
 // Ends the program: the display is given back, the exit code is code's low 8 bits.
 [[noreturn]] void exit_program(int code);
 
@@ -47,6 +48,8 @@ uint16_t dos_version();
 // The command interpreter's environment block: NAME=VALUE strings closed by 0 bytes, the
 // list by one more, in env_block_capacity() bytes, edited in place; publish_env_block
 // hands the change to the shell as shell code on standard output (eval "$(askvar ...)").
+// nullptr when there is no block to find (PELMORA_ENV_SIZE smaller than the inherited
+// environment).
 uint8_t* env_block();
 std::size_t env_block_capacity();
 bool publish_env_block();

@@ -3,7 +3,7 @@
 
 #include "platform/pc.h"
 
-bool open_display(bool quiet) { return pc::open_display(quiet); }
+bool open_display(bool quiet, bool mouse) { return pc::open_display(quiet, mouse); }
 void exit_program(int code) { pc::exit_program(code); }
 bool key_waiting() { return pc::key_waiting(); }
 void beep() { pc::beep(); }

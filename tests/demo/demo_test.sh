@@ -13,10 +13,11 @@ fail() { echo "FAIL: $1"; FAILED=1; }
 
 # Stand-in bin folder: the real tools, a pelmora that returns the next listed code.
 mkdir "$WORK/bin"
-for t in hasmouse waitkey rowcount takerow addtext tickquote dirpick; do ln -s "$BIN/$t" "$WORK/bin/$t"; done
+for t in hasmouse waitkey rowcount takerow addtext tickquote dirpick askvar; do ln -s "$BIN/$t" "$WORK/bin/$t"; done
 cat > "$WORK/bin/pelmora" <<'SH'
 #!/usr/bin/env bash
 printf '%s\n' "$*" >> "$DEMO_WORK/args"
+printf '%s\n' "${NAME-}" >> "$DEMO_WORK/names"
 code=$(head -n 1 "$DEMO_WORK/answers"); sed -i 1d "$DEMO_WORK/answers"
 exit "$code"
 SH
@@ -43,6 +44,14 @@ case $out in *"You picked:"*"  $first"*) ok "what DirPick picked is shown" ;; *)
 printf '7\n99\n' > "$WORK/answers"
 out=$(PELMORA_KEYS="Esc x" bash "$DEMO" "$WORK/bin" 2>&1)
 case $out in *"Nothing was picked."*) ok "nothing picked is said so" ;; *) fail "dirpick, Esc: $out" ;; esac
+
+# Ask a name: the next menu is the one whose title shows %NAME%, with the name set.
+: > "$WORK/args"; : > "$WORK/names"
+printf '8\n0\n99\n' > "$WORK/answers"
+PELMORA_KEYS='"bob" Enter' bash "$DEMO" "$WORK/bin" >/dev/null 2>&1
+if sed -n 2p "$WORK/args" | grep -q 'hello\.mnu$' && [ "$(sed -n 2p "$WORK/names")" = BOB ]; then
+  ok "the name asked is shown back by the next menu"
+else fail "ask a name: $(cat "$WORK/args" "$WORK/names")"; fi
 
 # Not built: a message that says what to do, not "command not found".
 out=$(bash "$DEMO" "$WORK/none" 2>&1); rc=$?

@@ -137,3 +137,19 @@ TEST(TermOutput, SmallTerminalShowsTheTopLeftPart) {
   EXPECT_NE(out.find('X'), std::string::npos);
   EXPECT_NE(out.find('Y'), std::string::npos);
 }
+
+// A character typed where the visible cursor stands goes out as typing would write it; a
+// change anywhere else hides the cursor while the cells are drawn.
+TEST_F(TermOutputFrame, TypingAtTheCursorKeepsItShown) {
+  const uint16_t NORMAL = 0x0607;
+  frame(10, 4, NORMAL);
+  at(g, 10, 4) = Cell{'a', 0x07};
+  EXPECT_EQ(frame(11, 4, NORMAL), "a");
+  at(g, 11, 4) = Cell{'b', 0x30};
+  at(g, 12, 4) = Cell{'c', 0x30};
+  EXPECT_EQ(frame(13, 4, NORMAL), sgr(0x30, false) + "bc");
+  at(g, 20, 4) = Cell{'x', 0x30};  // not at the cursor
+  const std::string moved = frame(13, 4, NORMAL);
+  EXPECT_EQ(moved.rfind("\x1b[?25l", 0), 0u) << moved;
+  EXPECT_NE(moved.find("\x1b[?25h"), std::string::npos) << moved;
+}

@@ -1,0 +1,47 @@
+// AskVar: asks for a line of text in a box and hands it to the shell as a variable.
+//
+// The box, the field and the messages go to the terminal; standard output carries only
+// the shell code that sets or removes the variable (eval "$(askvar ...)"), or the usage
+// text when the arguments are short. Hidden input is typed into a field that shows
+// blanks, so nothing of it is ever drawn.
+#include <cstdio>
+#include <string>
+
+#include "askvar/askvar.h"
+#include "screen/dos.h"
+#include "screen/runtime.h"
+#include "screen/screen.h"
+
+int main(int argc, char** argv) {
+  use_screen_options({.mono_underline_cursor = true});  // the line editor's cursor
+  const int count = argc - 1;
+  const char* const* args = argv + 1;
+  if (count < 5) {
+    print_askvar_usage();
+    return ASK_USAGE;
+  }
+  const char* name = args[3];
+  if (!is_variable_name(name)) {
+    std::fprintf(stderr, "askvar: '%s' is not a variable name a shell can set\n", name);
+    return ASK_NOT_STORED;
+  }
+  PromptBox box;
+  box.x = to_int16(args[0]);
+  box.y = to_int16(args[1]);
+  box.prompt = to_screen_text(args[2]);
+  box.width = to_int16(args[4]);
+  fit_prompt_box(box);
+  const bool hidden = hidden_input_wanted(count, args);
+
+  if (!open_display(false, false)) return ASK_NO_DISPLAY;
+  const bool mono = detect_mono();
+  StartState start;
+  capture_start_state(start);
+  if (mono) use_mono_colors();
+
+  int code = run_prompt(box, name, hidden);
+  restore_start_state(start);
+  cursor_normal();
+  if (code != ASK_ESCAPED && !publish_env_block()) code = ASK_NOT_STORED;
+  exit_program(code);
+}
