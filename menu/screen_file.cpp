@@ -38,8 +38,11 @@ int write_screen_file(const char* name, const ScreenImage& image) {
   std::copy(image.begin(), image.end(), out.begin());
 
   // Non-blocking for the same reason as the read: a pipe without a reader is refused at
-  // once instead of holding the menu back.
-  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  // once instead of holding the menu back. The default name is fixed, so in a shared
+  // folder a link planted by someone else is not written through.
+  const int fd = untrusted_link(name)
+                     ? -1
+                     : ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     report("write", name);
     return SCREEN_FILE_FAILED;

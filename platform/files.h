@@ -61,6 +61,13 @@ class FileSearch {
   uint32_t size_ = 0;
 };
 
+// True when path is a symbolic link that a careful writer must not follow: it lies in a
+// world-writable sticky folder (such as /tmp) and belongs neither to this user nor to
+// the folder's owner. Another user could have planted it there to point a fixed file
+// name at one of ours; the kernel's protected-symlinks rule refuses the same, where it is
+// switched on.
+bool untrusted_link(const char* path);
+
 // Raw file I/O on a descriptor that rides out interruptions and short counts.
 // Writes all of data; false at the first failure.
 bool write_all(int fd, const void* data, std::size_t size);

@@ -163,5 +163,23 @@ TEST_F(ScreenFile, FilesWithoutPermissionAreReported) {
   EXPECT_EQ(w.shots[0].text(1, 2, 39), "Pelmora error: Cannot write screen file");
 }
 
+// The default name is fixed, so in a shared sticky folder such as /tmp another user could
+// plant it as a link to one of our files: such a link is not written through.
+TEST_F(ScreenFile, ALinkPlantedInASharedFolderIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another owner needs root to make";
+  file("target", "mine");
+  ASSERT_EQ(::symlink(path("target").c_str(), path("QXSCREEN.DAT").c_str()), 0);
+  ASSERT_EQ(::lchown(path("QXSCREEN.DAT").c_str(), 4242, 4242), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+  const Outcome w = menu("/SaveScr", "shot Esc");
+  EXPECT_EQ(w.shots[0].text(1, 2, 39), "Pelmora error: Cannot write screen file");
+  EXPECT_EQ(read_file(path("target")), "mine");
+
+  // Our own link, or one in a folder that is not shared, is followed as before.
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  menu("/SaveScr", "Esc");
+  EXPECT_EQ(read_file(path("target")).size(), 4096u);
+}
+
 }  // namespace
 }  // namespace help_test
