@@ -167,8 +167,19 @@ void con_set_text_background(int color) {
 
 void con_set_text_attr(uint8_t attr) { machine().con.attribute = attr; }
 
-void con_get_info(TextInfo& info) {
+// The cursor's place may wait on the terminal's answer to where its cursor stood at start.
+// A program reads the console's state (the cursor among it) before its first frame; that
+// read waits no longer than a terminal on this machine takes to answer, so the frame is not
+// held back by a slow link; a read of the cursor alone waits for the answer.
+constexpr int kStateReadWaitMs = 3;
+static Machine& machine_with_cursor(int wait_ms = -1) {
   Machine& m = machine();
+  if (backend_slot()) backend_slot()->settle_cursor(m, wait_ms);
+  return m;
+}
+
+void con_get_info(TextInfo& info) {
+  Machine& m = machine_with_cursor(kStateReadWaitMs);
   info = m.con;
   info.cur_x = static_cast<uint8_t>(m.cursor_col - m.con.win_left + 1);
   info.cur_y = static_cast<uint8_t>(m.cursor_line - m.con.win_top + 1);
@@ -218,12 +229,12 @@ void con_goto(int col, int line) {
 }
 
 int con_where_x() {
-  const Machine& m = machine();
+  const Machine& m = machine_with_cursor();
   return m.cursor_col - m.con.win_left + 1;
 }
 
 int con_where_y() {
-  const Machine& m = machine();
+  const Machine& m = machine_with_cursor();
   return m.cursor_line - m.con.win_top + 1;
 }
 

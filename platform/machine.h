@@ -96,6 +96,9 @@ class Backend {
   // takes the next script token instead (and ends the program when the script is used
   // up).
   virtual void wait_input(Machine& m, int timeout_ms) = 0;
+  // The program asks where the cursor is: a display that learns the terminal's cursor
+  // at start late waits for it here, up to wait_ms (-1: as long as the answer may take).
+  virtual void settle_cursor(Machine&, int /*wait_ms*/) {}
   // Console text written before anything was drawn (see Machine::drawn).
   virtual void console_text(const Machine&, const char*, std::size_t) {}
   virtual void bell() {}

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "pc.h"
+#include "term_charset.h"
 
 namespace pc::term {
 namespace {
@@ -211,9 +212,52 @@ std::size_t InputDecoder::decode(bool settle) {
     if (b >= 0x40 && b <= 0x7E) return 1;
   }
   if (b == ESC) return decode_escape(settle);
+  if (b >= 0x80 && charset_ != Charset::UTF8) {
+    const char32_t cp = codeset_to_unicode(charset_, b);
+    if (cp == 0) eight_bit_byte(b);
+    else character(cp);
+    return 1;
+  }
   if (b >= 0xC2 && b <= 0xF4) return decode_utf8(settle);
-  key(word_of_byte(b));
+  if (b >= 0x80) eight_bit_byte(b);
+  else key(word_of_byte(b));
   return 1;
+}
+
+// Alt with a letter: the letter's scan code, ASCII 0, as the PC reports Alt-letter; Alt
+// with a digit row key: 0x78 for 1 up to 0x81 for 0.
+bool InputDecoder::alt_key(uint8_t b) {
+  if (is_letter(b)) {
+    key(ext(scan::of_letter(static_cast<char>(b))), true);
+    return true;
+  }
+  if (b >= '0' && b <= '9') {
+    key(ext(static_cast<uint8_t>(b == '0' ? 0x81 : 0x77 + (b - '0'))), true);
+    return true;
+  }
+  return false;
+}
+
+// A byte that is no character of the codeset: Meta with its low seven bits where they
+// are a letter or digit, else the byte as code page 437, as it stands.
+void InputDecoder::eight_bit_byte(uint8_t b) {
+  if (!alt_key(b & 0x7F)) key(word_of_byte(b));
+}
+
+// A typed character: no scan code, as the PC's Alt-numpad entry gives them. One that code
+// page 437 lacks is Meta with its low seven bits where they are a letter or digit (an
+// xterm sending Alt-C as "ã"), else "?".
+void InputDecoder::character(char32_t cp) {
+  std::string utf8;
+  append_utf8(utf8, cp);
+  const std::string cp437 = utf8_to_cp437(utf8);
+  const auto ch = cp437.empty() ? static_cast<uint8_t>('?') : static_cast<uint8_t>(cp437[0]);
+  if (ch != '?' || cp == '?') {
+    key(ch == 0 ? '?' : ch);
+    return;
+  }
+  if (cp >= 0xA0 && cp <= 0xFF && alt_key(static_cast<uint8_t>(cp & 0x7F))) return;
+  key('?');
 }
 
 std::size_t InputDecoder::decode_escape(bool settle) {
@@ -225,16 +269,7 @@ std::size_t InputDecoder::decode_escape(bool settle) {
   const auto b = static_cast<uint8_t>(buf_[1]);
   if (b == '[') return decode_csi(settle);
   if (b == 'O') return decode_ss3(settle);
-  if (is_letter(b)) {
-    // Alt with a letter: the letter's scan code, ASCII 0, as the PC reports Alt-letter.
-    key(ext(scan::of_letter(static_cast<char>(b))), true);
-    return 2;
-  }
-  if (b >= '0' && b <= '9') {
-    // Alt with a digit row key: 0x78 for 1 up to 0x81 for 0.
-    key(ext(static_cast<uint8_t>(b == '0' ? 0x81 : 0x77 + (b - '0'))), true);
-    return 2;
-  }
+  if (alt_key(b)) return 2;
   // Esc followed by something that starts no sequence (another Esc, a control key): the
   // Esc key, and the rest is read on its own.
   key(word_of_byte(ESC));
@@ -400,7 +435,7 @@ std::size_t InputDecoder::decode_utf8(bool settle) {
   for (std::size_t k = 1; k < len; ++k) {
     if (k >= buf_.size()) {
       if (!settle) return 0;
-      key(word_of_byte(lead));  // cut short: the byte as code page 437
+      eight_bit_byte(lead);  // cut short: no UTF-8
       return 1;
     }
     const auto c = static_cast<uint8_t>(buf_[k]);
@@ -412,15 +447,13 @@ std::size_t InputDecoder::decode_utf8(bool settle) {
       if (lead == 0xF4) ok = c >= 0x80 && c <= 0x8F;
     }
     if (!ok) {
-      key(word_of_byte(lead));  // not UTF-8: the byte as code page 437, as it stands
+      eight_bit_byte(lead);  // not UTF-8
       return 1;
     }
   }
-  // Typed characters carry no scan code, as the PC's Alt-numpad entry gives them; a
-  // character code page 437 lacks arrives as "?".
-  const std::string cp = utf8_to_cp437(buf_.substr(0, len));
-  const auto ch = cp.empty() ? static_cast<uint8_t>('?') : static_cast<uint8_t>(cp[0]);
-  key(ch == 0 ? '?' : ch);
+  char32_t cp = lead & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<uint8_t>(buf_[k]) & 0x3F);
+  character(cp);
   return len;
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "term_caps.h"
+
 namespace pc::term {
 
 // A lone Esc is the Esc key once this long has passed without the rest of a sequence.
@@ -67,6 +69,10 @@ class InputDecoder {
   // While a cursor position report is expected, "ESC [ row ; col R" is that report and not
   // a modified F3 (xterm sends "ESC [ 1 ; 2 R" for Shift-F3).
   void expect_cursor_report(bool on) { expect_cpr_ = on; }
+  // The codeset typed characters arrive in. Meta typed as the eighth bit (a terminal that
+  // does not send ESC for Alt) is read as Alt where no typed text can be meant: a byte
+  // that is no UTF-8, or a character code page 437 lacks (it could only arrive as "?").
+  void set_charset(Charset charset) { charset_ = charset; }
 
  private:
   std::string buf_;
@@ -75,6 +81,7 @@ class InputDecoder {
   bool expect_cpr_ = false;
   // Dropping the rest of a sequence that grew past the longest one taken.
   bool skipping_ = false;
+  Charset charset_ = Charset::UTF8;
 
   void parse(bool settle);
   std::size_t decode(bool settle);
@@ -83,6 +90,9 @@ class InputDecoder {
   std::size_t decode_ss3(bool settle);
   std::size_t decode_utf8(bool settle);
   void key(uint16_t word, bool alt = false);
+  bool alt_key(uint8_t ascii);
+  void eight_bit_byte(uint8_t byte);
+  void character(char32_t cp);
   void lookup(const std::string& normalised);
 };
 

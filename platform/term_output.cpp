@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "term_charset.h"
+
 namespace pc::term {
 namespace {
 
@@ -10,17 +12,22 @@ namespace {
 // green, blue).
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void append_number(std::string& out, int n) { out += std::to_string(n); }
-
-void move_to(std::string& out, int line, int col) {
-  out += "\x1b[";
-  append_number(out, line);
-  out += ';';
-  append_number(out, col);
-  out += 'H';
-}
+int fg_code(int attr) { return ((attr & 0x08) ? 90 : 30) + kAnsi[attr & 7]; }
+int bg_code(int attr) { return ((attr & 0x80) ? 100 : 40) + kAnsi[(attr >> 4) & 7]; }
 
 bool mono_invisible(uint8_t attr) { return (attr & 0x77) == 0; }
+
+void append_number(std::string& out, int n) { out += std::to_string(n); }
+
+// ESC [ n final, with n left out where it is 1.
+void append_csi(std::string& out, int n, char final_byte) {
+  out += "\x1b[";
+  if (n != 1) append_number(out, n);
+  out += final_byte;
+}
+
+int digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
+int csi_length(int n) { return n == 1 ? 3 : 3 + digits(n); }
 
 }  // namespace
 
@@ -36,13 +43,52 @@ void append_sgr(std::string& out, uint8_t attr, bool mono) {
     out += 'm';
     return;
   }
-  const int fg = attr & 0x0F;
-  const int bg = (attr >> 4) & 0x07;
   out += "\x1b[";
-  append_number(out, (fg < 8 ? 30 : 90) + kAnsi[fg & 7]);
+  append_number(out, fg_code(attr));
   out += ';';
-  append_number(out, ((attr & 0x80) ? 100 : 40) + kAnsi[bg]);
+  append_number(out, bg_code(attr));
   out += 'm';
+}
+
+OutputOptions output_options(const Capabilities& caps, bool mono) {
+  OutputOptions o;
+  o.mono = mono;
+  o.erase_chars = caps.erase_chars;
+  o.charset = caps.charset;
+  o.acs_on = caps.acs_on;
+  o.acs_off = caps.acs_off;
+  o.acs_pairs = caps.acs_pairs;
+  o.acs_enable = caps.acs_enable;
+  return o;
+}
+
+View view_for(int lines, int cols, int focus_left, int focus_top, int focus_right,
+              int focus_bottom) {
+  auto axis = [](int shown, int size, int first, int last, bool lowest) {
+    if (shown >= size) return 0;
+    first = std::clamp(first, 1, size);
+    last = std::clamp(last, first, size);
+    const int most = size - shown;  // the view's furthest place
+    if (last - first + 1 > shown) return std::min(first - 1, most);
+    // Places that show first..last whole: from last - shown to first - 1.
+    return std::clamp(lowest ? first - 1 : last - shown, 0, most);
+  };
+  View v;
+  v.line = axis(lines, SCREEN_LINES, focus_top, focus_bottom, true);
+  v.col = axis(cols, SCREEN_COLS, focus_left, focus_right, false);
+  return v;
+}
+
+void Renderer::set_options(const OutputOptions& options) {
+  options_ = options;
+  std::fill(std::begin(acs_map_), std::end(acs_map_), '\0');
+  // acsc: pairs of a vt100 name and the byte this terminal shows it with.
+  if (!options_.acs_on.empty())
+    for (std::size_t i = 0; i + 1 < options_.acs_pairs.size(); i += 2) {
+      const auto name = static_cast<unsigned char>(options_.acs_pairs[i]);
+      if (name < 128) acs_map_[name] = options_.acs_pairs[i + 1];
+    }
+  invalidate();
 }
 
 void Renderer::set_size(int lines, int cols) {
@@ -59,7 +105,7 @@ bool Renderer::changes_at_cursor_only(const CellGrid& cells, int show_lines,
   int next = cur_col_;  // where the run must continue
   for (int line = 1; line <= show_lines; ++line) {
     for (int col = 1; col <= show_cols; ++col) {
-      const auto i = static_cast<std::size_t>((line - 1) * SCREEN_COLS + col - 1);
+      const auto i = static_cast<std::size_t>((line + view_.line - 1) * SCREEN_COLS + col + view_.col - 1);
       if (front_[i] == cells[i]) continue;
       if (line != cur_line_ || col != next) return false;
       ++next;
@@ -69,16 +115,132 @@ bool Renderer::changes_at_cursor_only(const CellGrid& cells, int show_lines,
   return next > cur_col_ && next <= cols_;
 }
 
+void Renderer::text(std::string& out, uint8_t ch) {
+  const char32_t cp = cp437_to_unicode(ch);
+  if (options_.charset == Charset::UTF8) {
+    append_utf8(out, cp);
+    return;
+  }
+  const char name = cp < 0x80 ? '\0' : line_drawing_name(cp);
+  if (name != '\0' && acs_map_[static_cast<unsigned char>(name)] != '\0') {
+    if (!acs_active_) out += options_.acs_on;
+    acs_active_ = true;
+    out += acs_map_[static_cast<unsigned char>(name)];
+    return;
+  }
+  end_text(out);
+  const int byte = unicode_to_codeset(options_.charset, cp);
+  if (byte >= 0) out += static_cast<char>(byte);
+  else out += name != '\0' ? line_drawing_ascii(name) : '?';
+}
+
+void Renderer::end_text(std::string& out) {
+  if (acs_active_) out += options_.acs_off;
+  acs_active_ = false;
+}
+
+// A cell that shows nothing but its background.
+bool Renderer::blank(const Cell& c) const {
+  if (options_.mono) {
+    if (mono_invisible(c.attr)) return true;
+    // A reverse or underlined blank shows; a bold one does not.
+    return (c.ch == ' ' || c.ch == 0) && (c.attr & 0x70) == 0 && (c.attr & 0x07) != 1;
+  }
+  return c.ch == ' ' || c.ch == 0;
+}
+
+// Sets the colours the cell needs, sending only the part that changes.
+void Renderer::colour(std::string& out, const Cell& c) {
+  if (options_.mono) {
+    if (attr_ >= 0) {
+      std::string was, want;
+      append_sgr(was, static_cast<uint8_t>(attr_), true);
+      append_sgr(want, c.attr, true);
+      if (was == want) return;
+    }
+    append_sgr(out, c.attr, true);
+    attr_ = c.attr;
+    return;
+  }
+  const bool fg_needed = !blank(c);
+  if (attr_ < 0) {
+    append_sgr(out, c.attr, false);
+    attr_ = c.attr;
+    return;
+  }
+  const bool fg_differs = fg_needed && fg_code(attr_) != fg_code(c.attr);
+  const bool bg_differs = bg_code(attr_) != bg_code(c.attr);
+  if (!fg_differs && !bg_differs) return;
+  out += "\x1b[";
+  if (fg_differs) append_number(out, fg_code(c.attr));
+  if (fg_differs && bg_differs) out += ';';
+  if (bg_differs) append_number(out, bg_code(c.attr));
+  out += 'm';
+  attr_ = (fg_differs ? c.attr & 0x0F : attr_ & 0x0F) | (bg_differs ? c.attr & 0xF0 : attr_ & 0xF0);
+}
+
+// The cursor to a cell, by the shortest of the moves a terminal understands.
+void Renderer::move(std::string& out, int line, int col) {
+  if (line == cur_line_ && col == cur_col_) return;
+  std::string best = "\x1b[";
+  append_number(best, line);
+  best += ';';
+  append_number(best, col);
+  best += 'H';
+  if (line == 1 && col == 1) best = "\x1b[H";
+  if (cur_line_ > 0 && cur_col_ > 0) {
+    auto consider = [&](std::string candidate) {
+      if (candidate.size() < best.size()) best = std::move(candidate);
+    };
+    // Across: forward, back, or to the line start and forward.
+    auto across = [&](int from_col, std::string s) {
+      if (col > from_col) append_csi(s, col - from_col, 'C');
+      if (col < from_col) append_csi(s, from_col - col, 'D');
+      return s;
+    };
+    std::string down;
+    if (line > cur_line_) append_csi(down, line - cur_line_, 'B');
+    if (line < cur_line_) append_csi(down, cur_line_ - line, 'A');
+    consider(across(cur_col_, down));
+    consider(across(1, "\r" + down));
+    if (line == cur_line_ + 1) consider(across(1, "\r\n"));
+  }
+  out += best;
+  cur_line_ = line;
+  cur_col_ = col;
+}
+
+// How many cells from col on one ESC [ n X should erase: the run of blanks of the cell's
+// background up to the last changed one; 0 when writing them costs no more.
+int Renderer::erase_run(const CellGrid& cells, int line, int col, int last_col, int shift) const {
+  const auto index = [&](int c) {
+    return static_cast<std::size_t>((line - 1) * SCREEN_COLS + c + shift - 1);
+  };
+  if (!options_.erase_chars || !blank(cells[index(col)])) return 0;
+  const uint8_t attr = cells[index(col)].attr;
+  int end = col, changed_end = col;
+  while (end <= last_col && blank(cells[index(end)]) &&
+         bg_code(cells[index(end)].attr) == bg_code(attr)) {
+    if (!valid_ || front_[index(end)] != cells[index(end)]) changed_end = end;
+    ++end;
+  }
+  const int n = changed_end - col + 1;
+  // The erase leaves the cursor at the run's start: the move on costs about four bytes.
+  return n > csi_length(n) + 4 ? n : 0;
+}
+
 void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uint16_t shape,
                      std::string& out) {
   if (!valid_) {
     // Cleared in the terminal's own colours, so the area beyond 80 x 25 on a large
     // terminal stays plain.
     out += "\x1b[0m\x1b[H\x1b[2J";
+    out += options_.acs_enable;
     attr_ = -1;
     cur_col_ = cur_line_ = 1;
     visible_ = -1;
     block_ = -1;
+    acs_active_ = false;
   }
   const int show_lines = std::min(lines_, SCREEN_LINES);
   const int show_cols = std::min(cols_, SCREEN_COLS);
@@ -87,40 +249,62 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
   // (a character typed into a field costs a few bytes, not a dozen more).
   bool hid_for_drawing = valid_ && changes_at_cursor_only(cells, show_lines, show_cols);
   for (int line = 1; line <= show_lines; ++line) {
+    // Terminal cells (line, col) show the model's (line + view line, col + view column).
+    const auto index = [&](int col) {
+      return static_cast<std::size_t>((line + view_.line - 1) * SCREEN_COLS + col + view_.col - 1);
+    };
     for (int col = 1; col <= show_cols; ++col) {
-      const auto i = static_cast<std::size_t>((line - 1) * SCREEN_COLS + col - 1);
-      const Cell& cell = cells[i];
-      if (valid_ && front_[i] == cell) continue;
+      const Cell& cell = cells[index(col)];
+      if (valid_ && front_[index(col)] == cell) continue;
       if (!hid_for_drawing && visible_ != 0) {
         // The cursor would be seen running over the changed cells.
         out += "\x1b[?25l";
         visible_ = 0;
       }
       hid_for_drawing = true;
-      if (line != cur_line_ || col != cur_col_) move_to(out, line, col);
-      if (cell.attr != attr_) {
-        append_sgr(out, cell.attr, mono_);
-        attr_ = cell.attr;
+      // Unchanged cells just before this one in the colour being drawn are cheaper to
+      // write again than to step over.
+      if (line == cur_line_ && col > cur_col_ && col - cur_col_ <= 3 && valid_) {
+        bool rewrite = true;
+        for (int c = cur_col_; c < col && rewrite; ++c) {
+          const Cell& f = front_[index(c)];
+          rewrite = f.ch >= 0x20 && f.ch < 0x7F && (blank(f) ? attr_ >= 0 && bg_code(f.attr) == bg_code(attr_) && !options_.mono
+                                                             : f.attr == attr_);
+        }
+        if (rewrite) {
+          end_text(out);
+          for (int c = cur_col_; c < col; ++c) out += static_cast<char>(front_[index(c)].ch);
+          cur_col_ = col;
+        }
       }
-      if (mono_ && mono_invisible(cell.attr)) out += ' ';
-      else append_utf8(out, cp437_to_unicode(cell.ch));
-      front_[i] = cell;
+      move(out, line, col);
+      colour(out, cell);
+      const int run = erase_run(cells, line + view_.line, col, show_cols, view_.col);
+      if (run > 0) {
+        end_text(out);
+        append_csi(out, run, 'X');
+        for (int c = col; c < col + run; ++c) front_[index(c)] = cells[index(c)];
+        col += run - 1;  // the cursor stays at the run's start
+        continue;
+      }
+      if (options_.mono && mono_invisible(cell.attr)) out += ' ';
+      else text(out, cell.ch);
+      front_[index(col)] = cell;
       // In the terminal's last column the cursor waits to wrap: its place is not certain.
       if (col == cols_) cur_line_ = cur_col_ = 0;
       else cur_line_ = line, cur_col_ = col + 1;
     }
   }
+  end_text(out);
   valid_ = true;
 
+  cursor_col -= view_.col;
+  cursor_line -= view_.line;
   const bool in_view = cursor_col >= 1 && cursor_line >= 1 && cursor_col <= show_cols &&
                        cursor_line <= show_lines;
   const bool want_visible = (shape & CURSOR_HIDDEN) == 0 && in_view;
   if (want_visible) {
-    if (cursor_line != cur_line_ || cursor_col != cur_col_) {
-      move_to(out, cursor_line, cursor_col);
-      cur_line_ = cursor_line;
-      cur_col_ = cursor_col;
-    }
+    move(out, cursor_line, cursor_col);
     // The insert cursor (scan lines from the upper half down) shows as a block, the
     // normal underline cursor as the terminal's own.
     const int block = ((shape >> 8) & 0x1F) < 4 ? 1 : 0;

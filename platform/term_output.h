@@ -1,7 +1,10 @@
 // The model's cells turned into the bytes that make a terminal show them.
 //
 // Pure: it keeps the cells the terminal shows (the front buffer) and appends to a string
-// only what differs from the model, so the backend writes a frame with one write().
+// only what differs from the model, so the backend writes a frame with one write(). It
+// spends as few bytes as it can: the shortest cursor move, a colour code only for the
+// part of the colour that changes (a blank needs only its background), and runs of
+// blanks erased with ESC [ n X where the terminal erases in the current background.
 #pragma once
 
 #ifndef PELMORA_PLATFORM_INSIDE
@@ -12,9 +15,9 @@
 #include <string>
 
 #include "machine.h"
+#include "term_caps.h"
 
 namespace pc::term {
-
 
 // The SGR sequence for a PC attribute. Colour: the PC's colour order mapped onto ANSI
 // colours, 30-37/90-97 foreground and 40-47 background; the blink bit shows as the bright
@@ -23,15 +26,43 @@ namespace pc::term {
 // for foreground 1, a blank for black on black.
 void append_sgr(std::string& out, uint8_t attr, bool mono);
 
+// How the terminal is written to.
+struct OutputOptions {
+  bool mono = false;
+  bool erase_chars = false;  // ESC [ n X erases in the current background colour
+  Charset charset = Charset::UTF8;
+  // 8-bit codesets: the line-drawing set (see Capabilities).
+  std::string acs_on, acs_off, acs_pairs, acs_enable;
+};
+OutputOptions output_options(const Capabilities& caps, bool mono);
+
+// The part of the 80 x 25 screen a smaller terminal shows, as the lines and columns
+// left out above and to the left: the window the user works in (from focus_top to
+// focus_bottom, focus_left to focus_right) stays in view. Of the places that show the
+// window whole, the lowest (so a key bar on the last line shows where it can) and the
+// leftmost; a window taller or wider than the terminal shows its top and left.
+struct View {
+  int line = 0, col = 0;
+  bool operator==(const View&) const = default;
+};
+View view_for(int lines, int cols, int focus_left, int focus_top, int focus_right,
+              int focus_bottom);
+
 class Renderer {
  public:
+  void set_options(const OutputOptions& options);
   void set_mono(bool mono) {
-    if (mono != mono_) invalidate();
-    mono_ = mono;
+    if (mono != options_.mono) invalidate();
+    options_.mono = mono;
   }
-  // The terminal's size. Only the part of the 80 x 25 screen that fits is drawn: the
-  // top-left corner; the cursor is hidden while it stands outside that part.
+  // The terminal's size. Only the part of the 80 x 25 screen that fits is drawn (the
+  // view); the cursor is hidden while it stands outside that part.
   void set_size(int lines, int cols);
+  void set_view(View view) {
+    if (!(view == view_)) invalidate();
+    view_ = view;
+  }
+  const View& view() const { return view_; }
   int lines() const { return lines_; }
   int cols() const { return cols_; }
   // Nothing is known of what the terminal shows (take-over, resize, resume): the next
@@ -42,22 +73,34 @@ class Renderer {
   // is shown as a block). Appends nothing when the terminal already shows them.
   void frame(const CellGrid& cells, int cursor_col, int cursor_line, uint16_t shape,
              std::string& out);
+  // A code page 437 character in the terminal's character set, for text written where
+  // the terminal's cursor stands; end_text() leaves the line-drawing set after it.
+  void text(std::string& out, uint8_t ch);
+  void end_text(std::string& out);
   // Whether a block cursor was ever asked for (the terminal's own shape comes back at the
   // end then).
   bool changed_cursor_style() const { return block_ever_; }
 
  private:
+  OutputOptions options_;
+  char acs_map_[128] = {};  // line-drawing name -> the terminal's byte for it
   // The changed cells are one run on the cursor's line that begins at the cursor.
   bool changes_at_cursor_only(const CellGrid& cells, int show_lines, int show_cols) const;
   CellGrid front_{};
   bool valid_ = false;
-  bool mono_ = false;
   int lines_ = SCREEN_LINES, cols_ = SCREEN_COLS;
+  View view_;
   int attr_ = -1;                   // the attribute the terminal draws in; -1 unknown
   int cur_col_ = 0, cur_line_ = 0;  // where the terminal's cursor stands; 0 unknown
   int visible_ = -1;                // cursor shown: 1, hidden: 0, unknown: -1
   int block_ = -1;                  // block cursor asked for: 1, not: 0, unknown: -1
   bool block_ever_ = false;
+  bool acs_active_ = false;
+
+  bool blank(const Cell& c) const;
+  void colour(std::string& out, const Cell& c);
+  void move(std::string& out, int line, int col);
+  int erase_run(const CellGrid& cells, int line, int col, int last_col, int shift) const;
 };
 
 }  // namespace pc::term

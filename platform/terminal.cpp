@@ -8,13 +8,22 @@
 //   ESC [ ? 1000 h / l    mouse button reporting on / off
 //   ESC [ ? 1002 h / l    also report motion while a button is held (drag) on / off
 //   ESC [ ? 1006 h / l    SGR form of the reports (ESC [ < b ; col ; line M/m) on / off
-//   ESC [ ? 1049 h / l    alternate screen on (saving the cursor) / off (restoring it)
+//   ESC [ ? 1049 h / l    alternate screen on (saving the cursor) / off (restoring it),
+//                         where terminfo gives the terminal one (smcup)
+//   ESC 7 / ESC 8         the cursor's place saved at the take-over / put back at the end
+//   ESC [ ? 1036;1039 s / h / r
+//                         Meta and Alt send ESC: the terminal's settings saved, set, restored
 //   ESC [ ? 25 h / l      cursor shown / hidden
 //   ESC [ 2 SP q          block cursor (the PC's insert cursor)
 //   ESC [ 0 SP q          the terminal's own cursor style again (only once a block was set)
-//   ESC [ line ; col H    cursor to a cell; ESC [ H to the top left
+//   ESC [ line ; col H    cursor to a cell; ESC [ H to the top left; or, where shorter,
+//                         CR, CR LF, ESC [ n A / B / C / D (up, down, forward, back)
+//   ESC [ n X             erase n cells in the background colour (terminfo's ech and bce)
+//   ESC ( 0 / ESC ( B     (or terminfo's smacs / rmacs) the line-drawing set in an 8-bit
+//                         codeset
 //   ESC [ 2 J             clear the screen
-//   ESC [ 0 m             attributes off; ESC [ fg ; bg m colours, ESC [ 0 ; 1 ; 4 ; 7 m
+//   ESC [ 0 m             attributes off; ESC [ fg ; bg m colours (or only the one that
+//                         changes), ESC [ 0 ; 1 ; 4 ; 7 m
 //                         bold, underline, reverse on a monochrome display
 //   ESC D                 index: down one line, same column (console text's "\n")
 //   CR, BS, BEL           console text's "\r", "\b"; the bell
@@ -38,6 +47,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +58,7 @@
 
 #include "exit_stack.h"
 #include "machine.h"
+#include "term_caps.h"
 #include "term_input.h"
 #include "term_output.h"
 #include "term_replies.h"
@@ -101,8 +112,14 @@ bool is_ending_signal(int sig) {
 // The bytes of the terminal changes, for the exit stack.
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// The full screen: the terminal's alternate screen where it has one, else the cursor's
+// place saved (ESC 7). See TerminalBackend::full_screen_off_ for the way back.
 constexpr std::string_view kAltScreenOn = "\x1b[?1049h";
-constexpr std::string_view kAltScreenOff = "\x1b[?1049l";
+constexpr std::string_view kNoAltScreenOn = "\x1b" "7";
+// Meta and Alt send ESC before the key (xterm's metaSendsEscape and altSendsEscape)
+// instead of setting the eighth bit, the terminal's own settings saved and put back.
+constexpr std::string_view kMetaOn = "\x1b[?1036;1039s\x1b[?1036;1039h";
+constexpr std::string_view kMetaOff = "\x1b[?1036;1039r";
 // Drawing leaves colours set and the cursor hidden; the renderer sets both again.
 constexpr std::string_view kDrawingOff = "\x1b[0m\x1b[?25h";
 constexpr std::string_view kCursorStyleOff = "\x1b[0 q";
@@ -111,50 +128,6 @@ int64_t monotonic_ms() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-bool starts_with(const char* s, const char* prefix) {
-  return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
-}
-
-bool env_set(const char* name) {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0';
-}
-
-// Fewer than 8 colours, judged from the name alone (no terminal database here): the vt
-// family, "dumb", and the "-m"/"-mono" variants that terminal databases use for
-// monochrome entries.
-bool terminal_is_mono() {
-  if (env_set("NO_COLOR")) return true;
-  if (env_set("COLORTERM")) return false;
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return true;
-  const std::string t(term);
-  auto ends = [&](const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    return t.size() >= n && t.compare(t.size() - n, n, suffix) == 0;
-  };
-  if (ends("-m") || ends("-mono") || t.find("-m-") != std::string::npos) return true;
-  if (t.size() > 2 && t[0] == 'v' && t[1] == 't' && t[2] >= '0' && t[2] <= '9' &&
-      t.find("color") == std::string::npos)
-    return true;
-  return false;
-}
-
-// A terminal that reports the mouse in xterm's SGR form.
-bool terminal_has_mouse() {
-  const char* forced = std::getenv("PELMORA_MOUSE");
-  if (forced != nullptr && std::strcmp(forced, "0") == 0) return false;
-  if (forced != nullptr && std::strcmp(forced, "1") == 0) return true;
-  const char* term = std::getenv("TERM");
-  if (term == nullptr) return false;
-  static constexpr const char* kMouseTerms[] = {
-      "xterm", "screen", "tmux", "rxvt", "alacritty", "kitty", "foot", "wezterm", "vte",
-      "gnome", "konsole", "putty", "mintty", "iterm", "contour", "ghostty", "st-"};
-  for (const char* prefix : kMouseTerms)
-    if (starts_with(term, prefix)) return true;
-  return std::strcmp(term, "st") == 0;
 }
 
 // ---- the backend -----------------------------------------------------------------------
@@ -183,10 +156,20 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   bool started_ = false, stopped_ = false;
   bool modes_failed_ = false;
   bool mono_ = false;
+  term::Capabilities caps_;
+  // The undo of the full screen (kept here: the exit stack holds views of it). The kit's
+  // screen is erased before it is left, and the cursor put where it stood at start when
+  // the terminal said where that was: a terminal that ignores the alternate screen (GNU
+  // screen by default, xterm with titeInhibit, which also ignores the cursor saving that
+  // comes with it) then shows a clean screen with the cursor back in its place, so what
+  // the script prints next starts on a clean line.
+  std::string full_screen_off_;
   bool mouse_ = false;  // reporting wanted (the model's driver is present)
   bool alt_ = false;    // the full-screen take-over has happened
   bool cursor_style_pushed_ = false;
   bool answers_query_ = false;
+  bool position_asked_ = false;  // the cursor query is out and its answer not yet in
+  int64_t position_deadline_ = 0;
   bool handing_over_ = false;  // a child program has the terminal
   term::ExitStack stack_;
   term::InputDecoder decoder_;
@@ -230,7 +213,10 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   void set_stop_signal_default(bool to_default);
   void restore_signals();
   void read_size();
-  void query_cursor(Machine& m);
+  void query_cursor();
+  void await_position(Machine& m, int wait_ms = -1);
+  void take_position(Machine& m, const term::InputEvent& e);
+  void settle_cursor(Machine& m, int wait_ms) override { await_position(m, wait_ms); }
   void handle_signals(Machine* m);
   bool read_input(Machine& m, bool readable);
   bool apply_events(Machine& m);
@@ -280,6 +266,17 @@ bool TerminalBackend::start(Machine& m) {
     fd_ = -1;
     return false;
   }
+  const term::Environment env = term::environment_now();
+  caps_ = term::decide(term::read_terminfo(env.term), env);
+  if (!caps_.display) {
+    std::fprintf(stderr,
+                 "the terminal (TERM=%s) cannot place its cursor; PELMORA_DISPLAY=headless "
+                 "runs without one\n",
+                 env.term == nullptr ? "" : env.term);
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
   open_modes_record();
   // Raw input at once, so keys typed ahead are kept as keys. ISIG stays: Ctrl-C, Ctrl-Z
   // and the quit key reach the program as the signals any Unix program gets. OPOST stays,
@@ -300,9 +297,10 @@ bool TerminalBackend::start(Machine& m) {
   started_ = true;
 
   install_signals();
-  mono_ = terminal_is_mono();
-  mouse_ = !m.without_mouse && terminal_has_mouse();
-  renderer_.set_mono(mono_);
+  mono_ = !caps_.colour;
+  mouse_ = !m.without_mouse && caps_.mouse;
+  renderer_.set_options(term::output_options(caps_, mono_));
+  decoder_.set_charset(caps_.charset);
   read_size();
   screen_path_ = term::terminal_file(fd_, "screen");
 
@@ -310,22 +308,20 @@ bool TerminalBackend::start(Machine& m) {
   if (mono_) m.cursor_shape = CURSOR_MONO_UNDERLINE;
   m.mouse.present = mouse_;
 
-  query_cursor(m);
+  query_cursor();
+  push({.set = kMetaOn, .undo = kMetaOff});
   if (mouse_) push({.set = kMouseOn, .undo = kMouseOff});
   flush();
 
   // The screen the run starts from: the kit's last one when the terminal still shows it
-  // (its cursor is where the last run left it), else a blank screen.
+  // (its cursor is where the last run left it), else a blank screen. Only that check
+  // waits for the answer to the cursor query; otherwise it is taken when it comes.
+  m.cells.fill(Cell{' ', 0x07});
   term::LastScreen last;
-  if (tty_line_ > 0 && term::read_last_screen(screen_path_, last) && last.line == tty_line_ &&
-      last.col == tty_col_ && last.lines == renderer_.lines() && last.cols == renderer_.cols()) {
-    m.cells = last.cells;
-  } else {
-    m.cells.fill(Cell{' ', 0x07});
-  }
-  if (tty_line_ > 0) {
-    m.cursor_line = tty_line_ > SCREEN_LINES ? SCREEN_LINES : tty_line_;
-    m.cursor_col = tty_col_ > SCREEN_COLS ? SCREEN_COLS : tty_col_;
+  if (position_asked_ && term::read_last_screen(screen_path_, last) &&
+      last.lines == renderer_.lines() && last.cols == renderer_.cols()) {
+    await_position(m);
+    if (last.line == tty_line_ && last.col == tty_col_) m.cells = last.cells;
   }
   start_cells_ = m.cells;
   return true;
@@ -415,46 +411,77 @@ void TerminalBackend::read_size() {
     renderer_.set_size(SCREEN_LINES, SCREEN_COLS);
 }
 
-void TerminalBackend::query_cursor(Machine& m) {
-  // Keys already typed ahead would be read with the answer and could not be left for the
-  // next program of the script; the query is skipped then (the screen starts blank).
+void TerminalBackend::query_cursor() {
+  // Only a terminal that says it answers is asked. Keys already typed ahead would be
+  // read with the answer and could not be left for the next program of the script; the
+  // query is skipped then (the screen starts blank).
+  if (!caps_.answers_position) return;
   pollfd p{fd_, POLLIN, 0};
   if (::poll(&p, 1, 0) != 0) return;
   out_ += "\x1b[6n";
-  flush();
   decoder_.expect_cursor_report(true);
-  const int64_t deadline = monotonic_ms() + 100;
-  for (;;) {
+  position_asked_ = true;
+  position_deadline_ = monotonic_ms() + 100;
+}
+
+// The answer, the moment it is needed: keys that come before it are kept as keys. With
+// wait_ms the wait is that short, and the answer is still taken when it comes later.
+void TerminalBackend::await_position(Machine& m, int wait_ms) {
+  pollfd p{fd_, POLLIN, 0};
+  const int64_t deadline =
+      wait_ms < 0 ? position_deadline_ : std::min(position_deadline_, monotonic_ms() + wait_ms);
+  while (position_asked_) {
     const int64_t left = deadline - monotonic_ms();
-    if (left <= 0) break;
-    if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
     unsigned char buf[64];
     const ssize_t r = ::read(fd_, buf, sizeof buf);
     if (r <= 0) break;
     decoder_.feed(buf, static_cast<std::size_t>(r), monotonic_ms());
     term::InputEvent e;
-    bool done = false;
     while (decoder_.next(e)) {
-      if (e.kind == term::InputEvent::Kind::CURSOR_REPORT) {
-        tty_line_ = e.line;
-        tty_col_ = e.col;
-        answers_query_ = done = true;
-      } else if (e.kind == term::InputEvent::Kind::KEY) {
-        note_key(m, e);
-      }
+      if (e.kind == term::InputEvent::Kind::CURSOR_REPORT) take_position(m, e);
+      else if (e.kind == term::InputEvent::Kind::KEY) note_key(m, e);
     }
-    if (done) break;
+  }
+  if (position_asked_ && monotonic_ms() >= position_deadline_) {  // it does not answer
+    position_asked_ = false;
+    decoder_.expect_cursor_report(false);
+  }
+}
+
+void TerminalBackend::take_position(Machine& m, const term::InputEvent& e) {
+  position_asked_ = false;
+  answers_query_ = true;
+  tty_line_ = e.line;
+  tty_col_ = e.col;
+  // The model's cursor starts where the terminal's stands, unless the program has
+  // placed it already.
+  if (!m.drawn && m.cursor_line == 1 && m.cursor_col == 1) {
+    m.cursor_line = tty_line_ > SCREEN_LINES ? SCREEN_LINES : tty_line_;
+    m.cursor_col = tty_col_ > SCREEN_COLS ? SCREEN_COLS : tty_col_;
   }
 }
 
 void TerminalBackend::present(const Machine& m) {
   if (!started_ || stopped_ || stack_.given_back() || !m.drawn) return;
   if (!alt_) {
-    push({.set = kAltScreenOn, .undo = kAltScreenOff, .kept_for_child = true});
+    full_screen_off_ = "\x1b[2J";
+    if (caps_.alt_screen) full_screen_off_ += "\x1b[?1049l";
+    if (tty_line_ > 0)
+      full_screen_off_ += "\x1b[" + std::to_string(tty_line_) + ";" + std::to_string(tty_col_) + "H";
+    else if (!caps_.alt_screen)
+      full_screen_off_ += "\x1b" "8";
+    push({.set = caps_.alt_screen ? kAltScreenOn : kNoAltScreenOn, .undo = full_screen_off_,
+          .kept_for_child = true});
     push({.set = {}, .undo = kDrawingOff});
     alt_ = true;
     renderer_.invalidate();
   }
+  // On a terminal smaller than the screen the view follows the window the program works
+  // in: the console's text window, with the frame around it.
+  renderer_.set_view(term::view_for(renderer_.lines(), renderer_.cols(), m.con.win_left - 2,
+                                    m.con.win_top - 1, m.con.win_right + 2,
+                                    m.con.win_bottom + 1));
   renderer_.frame(m.cells, m.cursor_col, m.cursor_line, m.cursor_shape, out_);
   if (!cursor_style_pushed_ && renderer_.changed_cursor_style()) {
     push({.set = {}, .undo = kCursorStyleOff});
@@ -468,13 +495,14 @@ void TerminalBackend::console_text(const Machine&, const char* text, std::size_t
   for (std::size_t i = 0; i < length; ++i) {
     const auto ch = static_cast<uint8_t>(text[i]);
     switch (ch) {
-      case '\n': out_ += "\x1b" "D"; break;  // down a line, the column kept, as on the PC
-      case '\r': out_ += '\r'; break;
-      case '\b': out_ += '\b'; break;
+      case '\n': renderer_.end_text(out_); out_ += "\x1b" "D"; break;  // down a line, the column kept
+      case '\r': renderer_.end_text(out_); out_ += '\r'; break;
+      case '\b': renderer_.end_text(out_); out_ += '\b'; break;
       case '\a': break;  // the bell rings through beep()
-      default: append_utf8(out_, cp437_to_unicode(ch)); break;
+      default: renderer_.text(out_, ch); break;
     }
   }
+  renderer_.end_text(out_);
   flush();
 }
 
@@ -501,13 +529,14 @@ bool TerminalBackend::apply_events(Machine& m) {
         stop_reading = true;
         break;
       case term::InputEvent::Kind::CURSOR_REPORT:
+        take_position(m, e);
         break;
       case term::InputEvent::Kind::MOUSE: {
         if (!mouse_) break;
         mouse_seen_ = true;
         MouseState& ms = m.mouse;
-        const int col = e.col < 1 ? 1 : (e.col > SCREEN_COLS ? SCREEN_COLS : e.col);
-        const int line = e.line < 1 ? 1 : (e.line > SCREEN_LINES ? SCREEN_LINES : e.line);
+        const int col = std::clamp(e.col + renderer_.view().col, 1, SCREEN_COLS);
+        const int line = std::clamp(e.line + renderer_.view().line, 1, SCREEN_LINES);
         int x = (col - 1) * 8, y = (line - 1) * 8;
         x = x < ms.min_x ? ms.min_x : (x > ms.max_x ? ms.max_x : x);
         y = y < ms.min_y ? ms.min_y : (y > ms.max_y ? ms.max_y : y);
@@ -643,6 +672,8 @@ void TerminalBackend::handle_signals(Machine* m) {
 
 void TerminalBackend::suspend() {
   if (!started_ || stopped_) return;
+  // An answer still on its way would reach the child program.
+  await_position(machine());
   stack_.give_back(*this, true);
   flush();
   handing_over_ = true;
@@ -669,6 +700,7 @@ void TerminalBackend::resume(Machine& m, int child_signal) {
 
 // Everything the run did to the terminal and the process undone, the terminal closed.
 void TerminalBackend::release() {
+  await_position(machine());  // an answer still on its way would reach the shell
   stack_.unwind(*this);
   flush();
   forget_modes_record();
@@ -696,7 +728,7 @@ void TerminalBackend::release() {
 // drew and ended without ever waiting.
 void TerminalBackend::keep_last_screen(const Machine& m) {
   term::Renderer painter;
-  painter.set_mono(mono_);
+  painter.set_options(term::output_options(caps_, mono_));
   painter.set_size(renderer_.lines(), renderer_.cols());
   const int lines = renderer_.lines() < SCREEN_LINES ? renderer_.lines() : SCREEN_LINES;
   const int cols = renderer_.cols() < SCREEN_COLS ? renderer_.cols() : SCREEN_COLS;
@@ -737,6 +769,7 @@ void TerminalBackend::stop(Machine& m) {
   if (!started_ || stopped_) return;
   handle_signals(nullptr);
   if (handing_over_) resume(m, 0);
+  await_position(m);  // an answer still on its way would reach the shell
   // All but the raw mode, which stays while the terminal's answers are read and the keys
   // typed ahead are pushed back.
   stack_.unwind(*this, 1);
@@ -747,6 +780,18 @@ void TerminalBackend::stop(Machine& m) {
   for (std::size_t k = m.keys.size() < key_bytes_.size() ? key_bytes_.size() - m.keys.size() : 0;
        k < key_bytes_.size(); ++k)
     typed_ahead += key_bytes_[k];
+  // A sequence begun but not finished when the program ended (GNU screen with the mouse
+  // forced on sends a held Esc together with the next key) is read to its end, so no
+  // tail of it reaches the shell as typed text.
+  while (decoder_.waiting()) {
+    pollfd p{fd_, POLLIN, 0};
+    unsigned char b;
+    if (::poll(&p, 1, decoder_.timeout_ms(monotonic_ms())) <= 0 || ::read(fd_, &b, 1) != 1) break;
+    decoder_.feed(&b, 1, monotonic_ms());
+  }
+  decoder_.tick(monotonic_ms() + term::ESC_TIMEOUT_MS);
+  for (term::InputEvent e; decoder_.next(e);)
+    if (e.kind == term::InputEvent::Kind::KEY) typed_ahead += e.raw;
   // A run that saw no mouse report skips the round trip.
   if (mouse_ && answers_query_ && mouse_seen_) typed_ahead += replies_after_mouse_off();
   flush();

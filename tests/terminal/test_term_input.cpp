@@ -38,7 +38,47 @@ std::vector<uint16_t> words(const std::string& bytes, bool settle = true) {
 
 using W = std::vector<uint16_t>;
 
+// Key words with the Alt flag, in a given codeset.
+std::vector<std::pair<uint16_t, bool>> keys_in(pc::term::Charset set, const std::string& bytes) {
+  InputDecoder d;
+  d.set_charset(set);
+  d.feed(bytes, 0);
+  d.tick(1000);
+  std::vector<std::pair<uint16_t, bool>> out;
+  for (const InputEvent& e : drain(d)) out.emplace_back(e.word, e.alt);
+  return out;
+}
+
 }  // namespace
+
+// Meta sent as the eighth bit (xterm's default, mlterm): Alt where the character cannot
+// be typed text the PC could show; typed text in an 8-bit codeset read in that codeset.
+TEST(TermInput, EightBitMetaAndEightBitCodesets) {
+  using pc::term::Charset;
+  using K = std::vector<std::pair<uint16_t, bool>>;
+  const K alt_c{{0x2E00, true}}, alt_x{{0x2D00, true}}, alt_1{{0x7800, true}};
+  struct Case {
+    Charset set;
+    const char* bytes;
+    K keys;
+  } cases[] = {
+      {Charset::UTF8, "\xc3\xa3", alt_c},                 // "ã": Alt-C in a UTF-8 xterm
+      {Charset::UTF8, "\xc3\xb8", alt_x},                 // "ø": Alt-X
+      {Charset::UTF8, "\xc2\xb1", {{0x00F1, false}}},     // "±" is in the code page: typed
+      {Charset::UTF8, "\xc3\xa1", {{0x00A0, false}}},     // "á" likewise
+      {Charset::UTF8, "\xe2\x82\xac", {{'?', false}}},    // "€": no letter behind it
+      {Charset::LATIN1, "\xe3", alt_c},
+      {Charset::LATIN1, "\xb1", {{0x00F1, false}}},
+      {Charset::LATIN1, "\xe9", {{0x0082, false}}},        // "é" in Latin-1
+      {Charset::LATIN1, "\xc3\xa9", {{0x2E00, true}, {'?', false}}},  // no UTF-8 there
+      {Charset::LATIN9, "\xa4", {{'?', false}}},           // the euro sign
+      {Charset::ASCII, "\xe3", alt_c},
+      {Charset::ASCII, "\xb1", alt_1},
+      {Charset::ASCII, "\xa4", {{0x00A4, false}}},         // no codeset character: as it is
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(keys_in(c.set, c.bytes), c.keys) << "charset " << int(c.set) << " bytes " << c.bytes;
+}
 
 TEST(TermInput, EverySequenceOfTheTableInOneReadAndByteByByte) {
   std::size_t count = 0;
@@ -194,8 +234,9 @@ TEST(TermInput, Utf8CharactersBecomeCodePage437) {
   EXPECT_EQ(words("\xe2\x95\x94", false), W{0x00C9});      // box corner
   EXPECT_EQ(words("\xe2\x82\xac", false), W{'?'});         // euro: not in the code page
   EXPECT_EQ(words("\xff", false), W{0x00FF});              // not UTF-8: the byte as it is
-  EXPECT_EQ(words("\xc3" "A", false), (W{0x00C3, 0x1E41}));  // broken sequence
-  EXPECT_EQ(words("\xc3"), W{0x00C3});                     // cut short, settled
+  // A byte that is no UTF-8 is the eighth bit of Meta where it holds a letter or digit.
+  EXPECT_EQ(words("\xc3" "A", false), (W{0x2E00, 0x1E41}));  // broken sequence: Alt-C, A
+  EXPECT_EQ(words("\xc3"), W{0x2E00});                     // cut short, settled
   InputDecoder d;  // split across reads
   d.feed("\xc3", 0);
   EXPECT_TRUE(drain(d).empty());

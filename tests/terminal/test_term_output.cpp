@@ -1,7 +1,9 @@
 // The renderer: only what changed goes out, colours only when they change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/term_output.h"
 
@@ -62,11 +64,11 @@ TEST(TermOutput, FirstFrameClearsAndPaintsEveryCell) {
   EXPECT_EQ(out, "");
 }
 
-TEST_F(TermOutputFrame, OnlyChangedCellsAdjacentOnesWithoutACursorMove) {
+TEST_F(TermOutputFrame, OnlyChangedCellsAdjacentOnesWithoutACursorMoveNextLineByCrLf) {
   at(g, 5, 3).ch = 'X';
   at(g, 6, 3).ch = 'Y';
   at(g, 1, 4).ch = 'W';
-  EXPECT_EQ(frame(), "\x1b[3;5HXY\x1b[4;1HW");
+  EXPECT_EQ(frame(), "\x1b[3;5HXY\r\nW");
   EXPECT_EQ(frame(), "");
 }
 
@@ -76,7 +78,7 @@ TEST_F(TermOutputFrame, ColourCodeOnlyWhenTheAttributeChanges) {
   at(g, 12, 2) = Cell{'c', 0x07};
   EXPECT_EQ(frame(), "\x1b[2;10H\x1b[93;44mab\x1b[37;40mc");
   at(g, 20, 2) = Cell{'d', 0x07};  // the terminal still draws in 0x07
-  EXPECT_EQ(frame(), "\x1b[2;20Hd");
+  EXPECT_EQ(frame(), "\x1b[7Cd");  // forward seven: shorter than to the cell
 }
 
 TEST(TermOutput, AttributeToSgr) {
@@ -96,7 +98,7 @@ TEST(TermOutput, AttributeToSgr) {
 
 TEST_F(TermOutputFrame, CodePage437AsUtf8AndBlackOnBlackBlankInMono) {
   at(g, 1, 1) = Cell{0xC9, 0x07};
-  EXPECT_EQ(frame(), "\x1b[1;1H\xe2\x95\x94");
+  EXPECT_EQ(frame(), "\x1b[H\xe2\x95\x94");
   Renderer mono;
   mono.set_mono(true);
   std::string out;
@@ -115,7 +117,7 @@ TEST_F(TermOutputFrame, CursorShownHiddenAndBlockForTheInsertShape) {
   // Drawing hides a visible cursor while it runs over the cells, then puts it back.
   frame(7, 9, 0x0607);
   at(g, 1, 1).ch = 'Q';
-  EXPECT_EQ(frame(7, 9, 0x0607), "\x1b[?25l\x1b[1;1HQ\x1b[9;7H\x1b[?25h");
+  EXPECT_EQ(frame(7, 9, 0x0607), "\x1b[?25l\x1b[HQ\x1b[9;7H\x1b[?25h");
 }
 
 TEST(TermOutput, SmallTerminalShowsTheTopLeftPart) {
@@ -152,4 +154,263 @@ TEST_F(TermOutputFrame, TypingAtTheCursorKeepsItShown) {
   const std::string moved = frame(13, 4, NORMAL);
   EXPECT_EQ(moved.rfind("\x1b[?25l", 0), 0u) << moved;
   EXPECT_NE(moved.find("\x1b[?25h"), std::string::npos) << moved;
+}
+
+namespace {
+
+// A terminal as far as the renderer uses one: cursor moves, erasing, colours, UTF-8 text
+// and the wrap that waits in the last column.
+struct Vt {
+  struct Glyph {
+    char32_t ch = ' ';
+    int fg = -1, bg = -1;  // SGR codes, -1 the terminal's own
+    bool bold = false, underline = false, reverse = false;
+  };
+  int lines, cols;
+  std::vector<Glyph> cells;
+  int line = 1, col = 1;
+  bool wrap_pending = false;
+  Glyph pen;
+
+  Vt(int l, int c) : lines(l), cols(c), cells(static_cast<std::size_t>(l * c)) {}
+  Glyph& at(int l, int c) { return cells[static_cast<std::size_t>((l - 1) * cols + c - 1)]; }
+  void put(char32_t ch) {
+    if (wrap_pending) {
+      wrap_pending = false;
+      col = 1;
+      if (line < lines) ++line;
+    }
+    Glyph g = pen;
+    g.ch = ch;
+    at(line, col) = g;
+    if (col == cols) wrap_pending = true;
+    else ++col;
+  }
+  void csi(const std::string& params, char final_byte) {
+    std::vector<int> p;
+    int v = 0;
+    bool any = false;
+    for (char c : params) {
+      if (c == ';') {
+        p.push_back(any ? v : -1);
+        v = 0;
+        any = false;
+      } else if (c >= '0' && c <= '9') {
+        v = v * 10 + (c - '0');
+        any = true;
+      }
+    }
+    p.push_back(any ? v : -1);
+    auto n = [&](std::size_t i) { return i < p.size() && p[i] > 0 ? p[i] : 1; };
+    if (!params.empty() && (params[0] == '?' || params.back() == ' ')) return;  // modes
+    wrap_pending = false;
+    switch (final_byte) {
+      case 'H': line = n(0); col = n(1); break;
+      case 'A': line = std::max(1, line - n(0)); break;
+      case 'B': line = std::min(lines, line + n(0)); break;
+      case 'C': col = std::min(cols, col + n(0)); break;
+      case 'D': col = std::max(1, col - n(0)); break;
+      case 'X':
+        for (int c = col; c < col + n(0) && c <= cols; ++c) at(line, c) = Glyph{' ', pen.fg, pen.bg};
+        break;
+      case 'J':
+        for (Glyph& g : cells) g = Glyph{' ', pen.fg, pen.bg};
+        break;
+      case 'm':
+        for (int x : p) {
+          if (x <= 0) pen = Glyph{};
+          else if (x == 1) pen.bold = true;
+          else if (x == 4) pen.underline = true;
+          else if (x == 7) pen.reverse = true;
+          else if ((x >= 30 && x <= 37) || (x >= 90 && x <= 97)) pen.fg = x;
+          else if ((x >= 40 && x <= 47) || (x >= 100 && x <= 107)) pen.bg = x;
+        }
+        break;
+      default: ADD_FAILURE() << "unexpected CSI " << params << final_byte;
+    }
+  }
+  void feed(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+      const auto b = static_cast<unsigned char>(s[i]);
+      if (b == 0x1b && i + 1 < s.size() && s[i + 1] == '[') {
+        std::size_t j = i + 2;
+        while (j < s.size() && (static_cast<unsigned char>(s[j]) < 0x40 || s[j] == '?')) ++j;
+        csi(s.substr(i + 2, j - i - 2), s[j]);
+        i = j + 1;
+      } else if (b == '\r') {
+        col = 1, wrap_pending = false, ++i;
+      } else if (b == '\n') {
+        if (line < lines) ++line;
+        wrap_pending = false, ++i;
+      } else if (b < 0x80) {
+        put(b), ++i;
+      } else {
+        const int len = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        put(cp);
+        i += static_cast<std::size_t>(len);
+      }
+    }
+  }
+};
+
+// The cells the terminal shows against the model's: the character, its colours (the
+// foreground only where a character shows it).
+void expect_shows(Vt& vt, const CellGrid& g, bool mono, const std::string& what) {
+  static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (int line = 1; line <= std::min(vt.lines, 25); ++line)
+    for (int col = 1; col <= std::min(vt.cols, 80); ++col) {
+      const Cell c = at(const_cast<CellGrid&>(g), col, line);
+      const Vt::Glyph v = vt.at(line, col);
+      const bool invisible = mono && (c.attr & 0x77) == 0;
+      const char32_t ch = invisible || c.ch == 0 ? U' ' : pc::cp437_to_unicode(c.ch);
+      ASSERT_EQ(v.ch, ch) << what << " at " << col << "," << line;
+      if (mono) {
+        const bool reverse = !invisible && (c.attr & 0x70) != 0;
+        ASSERT_EQ(v.reverse, reverse) << what << " at " << col << "," << line;
+        ASSERT_EQ(v.underline, !invisible && !reverse && (c.attr & 7) == 1)
+            << what << " at " << col << "," << line;
+        if (ch != U' ') {
+          ASSERT_EQ(v.bold, !invisible && (c.attr & 8) != 0);
+        }
+        continue;
+      }
+      ASSERT_EQ(v.bg, ((c.attr & 0x80) ? 100 : 40) + kAnsi[(c.attr >> 4) & 7])
+          << what << " at " << col << "," << line;
+      if (ch != U' ') {
+        ASSERT_EQ(v.fg, ((c.attr & 8) ? 90 : 30) + kAnsi[c.attr & 7])
+            << what << " at " << col << "," << line;
+      }
+    }
+}
+
+}  // namespace
+
+// However few bytes a frame takes (moves chosen by length, colours in part, blanks
+// erased), the terminal shows every cell as the model has it, frame after frame.
+TEST(TermOutput, EveryCellExactOnATerminalModel) {
+  struct Setup {
+    const char* name;
+    bool mono, erase;
+    int lines, cols;
+  } setups[] = {{"colour", false, false, 25, 80}, {"colour, erase", false, true, 25, 80},
+                {"mono, erase", true, true, 25, 80}, {"wide, erase", false, true, 30, 100},
+                {"small", false, true, 12, 50}};
+  const uint8_t attrs[] = {0x07, 0x1F, 0x17, 0x70, 0x4E, 0x00, 0x01, 0x0F, 0x9F, 0x30};
+  const uint8_t chars[] = {' ', ' ', ' ', 'a', 'Z', 0xC9, 0xCD, 0xB0, 0x00, 0x03, '-'};
+  for (const Setup& s : setups) {
+    unsigned seed = 12345;
+    auto rnd = [&](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    pc::term::OutputOptions o;
+    o.mono = s.mono;
+    o.erase_chars = s.erase;
+    Renderer r;
+    r.set_options(o);
+    r.set_size(s.lines, s.cols);
+    Vt vt(s.lines, s.cols);
+    CellGrid g = blank();
+    for (int frame = 0; frame < 60; ++frame) {
+      const int boxes = 1 + rnd(4);
+      for (int b = 0; b < boxes; ++b) {
+        const int left = 1 + rnd(80), top = 1 + rnd(25);
+        const int right = std::min(80, left + rnd(frame % 7 == 0 ? 80 : 20));
+        const int bottom = std::min(25, top + rnd(6));
+        const uint8_t attr = attrs[rnd(10)];
+        for (int line = top; line <= bottom; ++line)
+          for (int col = left; col <= right; ++col)
+            at(g, col, line) = Cell{rnd(3) ? uint8_t{' '} : chars[rnd(11)], rnd(5) ? attr : attrs[rnd(10)]};
+      }
+      std::string out;
+      r.frame(g, 1 + rnd(80), 1 + rnd(25), rnd(2) ? 0x0607 : HIDDEN, out);
+      vt.feed(out);
+      expect_shows(vt, g, s.mono, std::string(s.name) + " frame " + std::to_string(frame));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Runs of blanks cost one erase where the terminal erases in the background colour.
+TEST_F(TermOutputFrame, BlankRunsErasedAndOnlyTheChangedColourPartSent) {
+  pc::term::OutputOptions o;
+  o.erase_chars = true;
+  r.set_options(o);
+  frame();
+  for (int col = 11; col <= 40; ++col) at(g, col, 5) = Cell{' ', 0x17};
+  at(g, 11, 5).ch = 'A';
+  EXPECT_EQ(frame(), "\x1b[5;11H\x1b[44mA\x1b[29X");
+  at(g, 11, 5).attr = 0x1F;  // the foreground alone changes
+  EXPECT_EQ(frame(), "\x1b[D\x1b[97mA");  // one back: the erase did not move the cursor
+}
+
+// An 8-bit codeset: lines through the terminal's line-drawing set, the rest in the
+// codeset, "?" for what it lacks; without a line-drawing set, ASCII lines.
+TEST(TermOutput, EightBitCodesetAndLineDrawing) {
+  pc::term::OutputOptions o;
+  o.charset = pc::term::Charset::LATIN1;
+  o.acs_on = "\x1b(0";
+  o.acs_off = "\x1b(B";
+  o.acs_pairs = "llqqkkxxaa";
+  struct Case {
+    bool acs;
+    std::vector<uint8_t> chars;
+    const char* bytes;
+  } cases[] = {
+      {true, {0xC9, 0xCD, 0xBB}, "\x1b(0lqk\x1b(B"},  // the double-line corner as single
+      {true, {0x82, 'x', 0x01}, "\xe9x?"},           // e acute in Latin-1, a smiley lacks
+      {true, {0xB3, 'a', 0xB2}, "\x1b(0x\x1b(Ba\x1b(0a\x1b(B"},
+      {false, {0xC9, 0xCD, 0xB3, 0xDB}, "+-|#"},
+  };
+  for (const Case& c : cases) {
+    pc::term::OutputOptions opt = o;
+    if (!c.acs) opt.acs_on = opt.acs_off = opt.acs_pairs = "";
+    Renderer r;
+    r.set_options(opt);
+    std::string out;
+    for (uint8_t ch : c.chars) r.text(out, ch);
+    r.end_text(out);
+    EXPECT_EQ(out, c.bytes);
+  }
+}
+
+// A terminal smaller than 80 x 25 shows the part with the window the user works in.
+TEST(TermOutput, ViewFollowsTheWindowOnASmallTerminal) {
+  struct Case {
+    int lines, cols, left, top, right, bottom;
+    pc::term::View view;
+  } cases[] = {
+      {25, 80, 10, 12, 40, 20, {0, 0}},   // the whole screen shows
+      {40, 120, 60, 20, 90, 30, {0, 0}},  // larger still
+      {15, 80, 10, 12, 40, 20, {10, 0}},  // as low as the window allows: line 25 in view
+      {15, 80, 10, 3, 40, 8, {2, 0}},     // the window's top row stays
+      {20, 80, 10, 2, 40, 10, {1, 0}},
+      {10, 80, 10, 5, 40, 22, {4, 0}},    // taller than the terminal: its top
+      {25, 50, 40, 5, 70, 10, {0, 20}},   // leftmost place that shows its right edge
+      {25, 50, 1, 5, 30, 10, {0, 0}},
+      {25, 20, 40, 5, 70, 10, {0, 39}},   // wider than the terminal: its left
+      {15, 60, -1, 0, 82, 26, {0, 0}},    // the full screen as the window: top left
+  };
+  for (const Case& c : cases) {
+    const pc::term::View v = pc::term::view_for(c.lines, c.cols, c.left, c.top, c.right, c.bottom);
+    EXPECT_EQ(v.line, c.view.line) << c.lines << "x" << c.cols << " window " << c.left << "," << c.top;
+    EXPECT_EQ(v.col, c.view.col) << c.lines << "x" << c.cols << " window " << c.left << "," << c.top;
+  }
+  // The renderer shows the model's cells from the view on, the cursor moved with them.
+  Renderer r;
+  r.set_size(10, 40);
+  r.set_view({12, 30});
+  CellGrid g = blank();
+  at(g, 31, 13).ch = 'A';  // the view's first cell
+  at(g, 30, 13).ch = 'B';  // left of it
+  std::string out;
+  r.frame(g, 35, 14, 0x0607, out);
+  Vt vt(10, 40);
+  vt.feed(out);
+  EXPECT_EQ(vt.at(1, 1).ch, U'A');
+  EXPECT_EQ(out.find('B'), std::string::npos);
+  EXPECT_EQ(vt.line, 2);
+  EXPECT_EQ(vt.col, 5);
 }

@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Pelmora, dialog --menu and whiptail --menu on a pseudo-terminal this script plays the
+terminal of (80 x 25, TERM=xterm-256color): every byte is timestamped, and the cursor
+position query (ESC [ 6 n) is answered at once, 20 ms late, or never. Prints side by side:
+the time to the first whole frame in each case, its bytes, bytes per Down, and wake-ups
+per second while idle (context switches from /proc). See README.md."""
+import os, pty, select, signal, struct, sys, fcntl, termios, time
+
+PELMORA = sys.argv[1] if len(sys.argv) > 1 else "build/bin/pelmora"
+RUNS = int(os.environ.get("RUNS", "7"))
+IDLE_SECONDS = float(os.environ.get("IDLE_SECONDS", "5"))
+ITEMS = [f"Item {i}" for i in range(1, 11)]
+QUIET_S = 0.05  # a frame is whole when the program has been silent this long
+
+
+def commands():
+    tagged = [x for i, t in enumerate(ITEMS, 1) for x in (str(i), t)]
+    return {
+        "pelmora": [PELMORA, "20", "5", "Pick one", *ITEMS],
+        "dialog": ["dialog", "--menu", "Pick one", "18", "40", "10", *tagged],
+        "whiptail": ["whiptail", "--menu", "Pick one", "18", "40", "10", *tagged],
+    }
+
+
+class Term:
+    """The terminal side of a pty running argv."""
+
+    def __init__(self, argv, answer):
+        self.answer = answer  # seconds until the position answer, None for never
+        self.t0 = time.monotonic()
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color",
+                   "LANG": "C.UTF-8", "HOME": os.environ.get("HOME", "/tmp")}
+            os.execvpe(argv[0], argv, env)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        self.chunks = []  # (time, bytes)
+        self.pending = []  # (due time, bytes to send)
+        self.app_keys = False
+
+    def pump(self, until):
+        """Reads and answers until the time until (monotonic)."""
+        while True:
+            now = time.monotonic()
+            for due, data in list(self.pending):
+                if due <= now:
+                    os.write(self.fd, data)
+                    self.pending.remove((due, data))
+            if now >= until:
+                return
+            wait = min([until] + [d for d, _ in self.pending]) - now
+            r, _, _ = select.select([self.fd], [], [], max(wait, 0))
+            if not r:
+                continue
+            try:
+                data = os.read(self.fd, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            t = time.monotonic()
+            self.chunks.append((t, data))
+            if b"\x1b[?1h" in data:
+                self.app_keys = True
+            if b"\x1b[6n" in data and self.answer is not None:
+                self.pending.append((t + self.answer, b"\x1b[1;1R"))
+
+    def burst_after(self, since, must_contain=b"", limit=5.0):
+        """Waits for output after since to go quiet; returns (time of its last byte, bytes)."""
+        end = since + limit
+        while time.monotonic() < end:
+            self.pump(time.monotonic() + 0.005)
+            new = [c for c in self.chunks if c[0] >= since]
+            got = b"".join(d for _, d in new)
+            if new and must_contain in got and time.monotonic() - new[-1][0] >= QUIET_S:
+                return new[-1][0], len(got)
+        new = [c for c in self.chunks if c[0] >= since]
+        return (new[-1][0] if new else None), sum(len(d) for _, d in new)
+
+    def key(self, normal, application):
+        since = time.monotonic()
+        os.write(self.fd, application if self.app_keys else normal)
+        return since
+
+    def wakeups(self):
+        total = 0
+        for tid in os.listdir(f"/proc/{self.pid}/task"):
+            with open(f"/proc/{self.pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        return total
+
+    def end(self):
+        try:
+            os.kill(self.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        self.pump(time.monotonic() + 0.05)
+        try:
+            os.waitpid(self.pid, 0)
+        except ChildProcessError:
+            pass
+        os.close(self.fd)
+
+
+def first_frame(argv, answer):
+    """(ms to the first whole frame, its bytes), the median of RUNS runs."""
+    times, size = [], 0
+    for _ in range(RUNS):
+        t = Term(argv, answer)
+        last, size = t.burst_after(t.t0, must_contain=b"Item 10")
+        if last is not None:
+            times.append((last - t.t0) * 1000)
+        t.end()
+    times.sort()
+    return (times[len(times) // 2] if times else None), size
+
+
+def per_key_and_idle(argv):
+    t = Term(argv, 0.0)
+    t.burst_after(t.t0, must_contain=b"Item 10")
+    _, down = t.burst_after(t.key(b"\x1b[B", b"\x1bOB"))
+    w0 = t.wakeups()
+    t.pump(time.monotonic() + IDLE_SECONDS)
+    w1 = t.wakeups()
+    t.end()
+    return down, (w1 - w0) / IDLE_SECONDS
+
+
+def cat_of(frame_bytes_argv):
+    """The floor: cat of pelmora's own first frame on the same pty."""
+    t = Term(frame_bytes_argv, 0.0)
+    t.burst_after(t.t0, must_contain=b"Item 10")
+    frame = b"".join(d for _, d in t.chunks)
+    t.end()
+    path = f"/tmp/pty-bench-frame-{os.getpid()}"
+    with open(path, "wb") as f:
+        f.write(frame)
+    got = first_frame(["cat", path], None)
+    os.unlink(path)
+    return got[0]
+
+
+def main():
+    rows = {}
+    for name, argv in commands().items():
+        r = {}
+        for label, answer in (("now", 0.0), ("late", 0.020), ("none", None)):
+            r[label], r["bytes"] = first_frame(argv, answer)
+        r["down"], r["wakeups"] = per_key_and_idle(argv)
+        rows[name] = r
+    floor = cat_of(commands()["pelmora"])
+    fmt = lambda v, f: "-" if v is None else f.format(v)
+    print(f"pty 80 x 25, ten items, median of {RUNS} runs, from fork to the frame's last "
+          f"byte; cat of pelmora's frame: {fmt(floor, '{:.1f}')} ms\n")
+    print(f"{'':34}" + "".join(f"{n:>10}" for n in rows))
+    for label, key, f in [
+        ("first frame, answer at once ms", "now", "{:.1f}"),
+        ("first frame, answer 20 ms late ms", "late", "{:.1f}"),
+        ("first frame, no answer ms", "none", "{:.1f}"),
+        ("first frame bytes", "bytes", "{:d}"),
+        ("one Down bytes", "down", "{:d}"),
+        (f"idle wake-ups per s ({IDLE_SECONDS:g} s)", "wakeups", "{:.1f}"),
+    ]:
+        print(f"{label:34}" + "".join(f"{fmt(r.get(key), f):>10}" for r in rows.values()))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,141 @@
+// What the terminal can do: its terminfo entry or the name's guesses, and the variables.
+#include "term_caps.h"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace pc::term {
+namespace {
+
+bool set(const char* v) { return v != nullptr && *v != '\0'; }
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+bool ends_with(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// "ISO-8859-1", "iso8859_1" and "ISO88591" are one name.
+std::string normalised(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '-' || c == '_') continue;
+    out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return out;
+}
+
+Charset charset_named(std::string_view codeset) {
+  const std::string n = normalised(codeset);
+  if (n == "utf8") return Charset::UTF8;
+  if (n == "iso88591" || n == "latin1" || n == "l1") return Charset::LATIN1;
+  if (n == "iso885915" || n == "latin9" || n == "l9") return Charset::LATIN9;
+  return Charset::ASCII;
+}
+
+// The vt100's line-drawing set, as terminals without an entry of their own know it.
+constexpr const char* kVt100Pairs = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+
+}  // namespace
+
+Environment environment_now() {
+  Environment e;
+  e.term = std::getenv("TERM");
+  e.no_color = std::getenv("NO_COLOR");
+  e.colorterm = std::getenv("COLORTERM");
+  e.mouse = std::getenv("PELMORA_MOUSE");
+  e.charset = std::getenv("PELMORA_CHARSET");
+  e.lc_all = std::getenv("LC_ALL");
+  e.lc_ctype = std::getenv("LC_CTYPE");
+  e.lang = std::getenv("LANG");
+  e.sty = std::getenv("STY");
+  // A locale name without a codeset ("de_DE") has the one the C library gives it. The
+  // program itself stays in the C locale.
+  static std::string codeset;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    codeset = nl_langinfo(CODESET);
+    e.locale_codeset = codeset.c_str();
+  }
+  std::setlocale(LC_CTYPE, "C");
+  return e;
+}
+
+Charset charset_of(const Environment& env) {
+  if (set(env.charset)) return charset_named(env.charset);
+  const char* locale = set(env.lc_all) ? env.lc_all : set(env.lc_ctype) ? env.lc_ctype
+                                                                           : env.lang;
+  if (!set(locale)) return Charset::UTF8;
+  const std::string_view name(locale);
+  if (name == "C" || name == "POSIX" || starts_with(name, "C.") || starts_with(name, "POSIX."))
+    return name.find('.') == std::string_view::npos ? Charset::UTF8
+                                                    : charset_named(name.substr(name.find('.') + 1));
+  const std::size_t dot = name.find('.');
+  if (dot != std::string_view::npos) {
+    const std::string_view codeset = name.substr(dot + 1);
+    return charset_named(codeset.substr(0, codeset.find('@')));
+  }
+  if (set(env.locale_codeset)) return charset_named(env.locale_codeset);
+  return Charset::UTF8;  // a locale the system does not have: the C locale's choice
+}
+
+TerminfoFacts guess_from_name(const char* term) {
+  TerminfoFacts f;
+  const std::string_view t = term == nullptr ? "" : term;
+  f.cursor_addressing = t != "dumb";
+  // Fewer than 8 colours: the vt family, "dumb", and the "-m"/"-mono" variants that
+  // terminal databases use for monochrome entries.
+  const bool mono = t.empty() || t == "dumb" || ends_with(t, "-m") || ends_with(t, "-mono") ||
+                    t.find("-m-") != std::string_view::npos ||
+                    (t.size() > 2 && t[0] == 'v' && t[1] == 't' && t[2] >= '0' && t[2] <= '9' &&
+                     t.find("color") == std::string_view::npos);
+  f.colours = mono ? 2 : 8;
+  // Terminals that report the mouse in xterm's SGR form.
+  static constexpr std::string_view kMouseTerms[] = {
+      "xterm", "screen", "tmux", "rxvt", "alacritty", "kitty", "foot", "wezterm", "vte",
+      "gnome", "konsole", "putty", "mintty", "iterm", "contour", "ghostty", "st-", "mlterm"};
+  for (std::string_view prefix : kMouseTerms)
+    if (starts_with(t, prefix)) f.mouse = true;
+  if (t == "st") f.mouse = true;
+  f.alt_screen = f.cursor_addressing && !starts_with(t, "linux");
+  f.answers_position = f.cursor_addressing;
+  if (f.cursor_addressing) {
+    f.acs_pairs = kVt100Pairs;
+    f.acs_on = "\x1b(0";
+    f.acs_off = "\x1b(B";
+  }
+  return f;
+}
+
+Capabilities decide(const TerminfoFacts& entry, const Environment& env) {
+  const TerminfoFacts f = entry.found ? entry : guess_from_name(env.term);
+  Capabilities c;
+  c.display = f.cursor_addressing;
+  c.colour = f.colours >= 8;
+  if (set(env.no_color)) c.colour = false;
+  else if (set(env.colorterm)) c.colour = true;
+  c.gnu_screen = set(env.sty);
+  // GNU screen holds a lone Esc back for as long as mouse reporting is on (it waits for
+  // the rest of a report that never comes): there the mouse is off unless forced on.
+  c.mouse = f.mouse && !c.gnu_screen;
+  if (env.mouse != nullptr && std::strcmp(env.mouse, "0") == 0) c.mouse = false;
+  if (env.mouse != nullptr && std::strcmp(env.mouse, "1") == 0) c.mouse = true;
+  c.alt_screen = f.alt_screen;
+  c.erase_chars = f.erase_chars && f.back_colour_erase;
+  c.answers_position = f.answers_position;
+  c.charset = charset_of(env);
+  if (!f.acs_on.empty() && !f.acs_pairs.empty()) {
+    c.acs_on = f.acs_on;
+    c.acs_off = f.acs_off;
+    c.acs_pairs = f.acs_pairs;
+    c.acs_enable = f.acs_enable;
+  }
+  return c;
+}
+
+}  // namespace pc::term

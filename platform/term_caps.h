@@ -1,0 +1,81 @@
+// What the terminal can do, and the character set it shows.
+//
+// The facts come from the terminal's own description in the system's terminfo database
+// (read through ncurses' low-level terminfo calls). A terminal with no entry gets the
+// guesses the kit made from its name alone. A few variables force a choice either way.
+// Everything but read_terminfo() is pure, so the decisions are tested by tables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc::term {
+
+// What a terminfo entry says; found is false when the database has no entry for the name.
+struct TerminfoFacts {
+  bool found = false;
+  bool cursor_addressing = false;  // cup
+  int colours = -1;                // colors; -1 when not given
+  bool mouse = false;              // kmous: the terminal reports mouse buttons
+  bool alt_screen = false;         // smcup
+  bool erase_chars = false;        // ech: ESC [ n X
+  bool back_colour_erase = false;  // bce: erased cells take the current background
+  bool answers_position = false;   // u7: the cursor position query
+  std::string acs_pairs;           // acsc
+  std::string acs_on, acs_off;     // smacs, rmacs
+  std::string acs_enable;          // enacs: makes the set reachable (once, at start)
+};
+
+// Reads the entry for term (nullptr or "" finds none). Not thread-safe (terminfo keeps one
+// current terminal).
+TerminfoFacts read_terminfo(const char* term);
+
+// The variables that decide, as read from the environment (nullptr when not set).
+struct Environment {
+  const char* term = nullptr;         // TERM
+  const char* no_color = nullptr;     // NO_COLOR: no colours
+  const char* colorterm = nullptr;    // COLORTERM: colours whatever the entry says
+  const char* mouse = nullptr;        // PELMORA_MOUSE: 0 or 1
+  const char* charset = nullptr;      // PELMORA_CHARSET: utf-8, latin1, latin9 or ascii
+  const char* lc_all = nullptr;       // the locale: LC_ALL, else LC_CTYPE, else LANG
+  const char* lc_ctype = nullptr;
+  const char* lang = nullptr;
+  const char* sty = nullptr;          // STY: set inside GNU screen
+  const char* locale_codeset = nullptr;  // the C library's codeset for the locale
+};
+Environment environment_now();
+
+// The character sets the kit writes (and reads typed characters in).
+enum class Charset : uint8_t {
+  UTF8,
+  LATIN1,  // ISO 8859-1
+  LATIN9,  // ISO 8859-15
+  ASCII,   // any other 8-bit codeset: ASCII, "?" for the rest
+};
+
+// The codeset the terminal shows: PELMORA_CHARSET when set, else the locale's codeset;
+// no locale, C and POSIX stay on UTF-8 (a modern terminal with no locale set).
+Charset charset_of(const Environment& env);
+
+struct Capabilities {
+  bool display = true;        // the cursor can be placed: else there is no full screen
+  bool colour = true;         // eight colours or more
+  bool mouse = false;         // xterm's mouse reporting
+  bool alt_screen = true;     // a screen of its own that goes away at the end
+  bool erase_chars = false;   // runs of blanks as ESC [ n X (erasing in the background)
+  bool answers_position = true;  // answers ESC [ 6 n
+  bool gnu_screen = false;    // running inside GNU screen
+  Charset charset = Charset::UTF8;
+  // Line drawing in an 8-bit codeset: the terminal's alternate character set, entered and
+  // left with these strings; acs_pairs maps the vt100 names to the terminal's own bytes.
+  std::string acs_on, acs_off, acs_pairs, acs_enable;
+};
+
+// The decision: the entry's facts (or the name's guesses when there is none) with what
+// the variables force.
+Capabilities decide(const TerminfoFacts& facts, const Environment& env);
+
+// The facts the kit guesses from a terminal's name when terminfo has no entry.
+TerminfoFacts guess_from_name(const char* term);
+
+}  // namespace pc::term

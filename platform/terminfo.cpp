@@ -1,0 +1,43 @@
+// The terminfo database through ncurses' low-level calls. Kept alone in this file: the
+// library's header defines a macro for every capability name.
+#include "term_caps.h"
+
+#include <curses.h>
+#include <term.h>
+#undef erase_chars  // a capability's macro, and a field of ours
+
+namespace pc::term {
+namespace {
+
+std::string string_cap(const char* name) {
+  const char* s = tigetstr(name);
+  // nullptr: absent; (char*)-1: not a string capability.
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return s;
+}
+
+}  // namespace
+
+TerminfoFacts read_terminfo(const char* term) {
+  TerminfoFacts f;
+  if (term == nullptr || *term == '\0') return f;
+  int err = 0;
+  // A file descriptor that is not a terminal keeps ncurses from asking it for its size.
+  if (setupterm(term, -1, &err) != OK) return f;
+  f.found = true;
+  f.cursor_addressing = !string_cap("cup").empty();
+  f.colours = tigetnum("colors");
+  f.mouse = !string_cap("kmous").empty();
+  f.alt_screen = !string_cap("smcup").empty();
+  f.erase_chars = !string_cap("ech").empty();
+  f.back_colour_erase = tigetflag("bce") > 0;
+  f.answers_position = !string_cap("u7").empty();
+  f.acs_pairs = string_cap("acsc");
+  f.acs_on = string_cap("smacs");
+  f.acs_off = string_cap("rmacs");
+  f.acs_enable = string_cap("enacs");
+  del_curterm(cur_term);
+  return f;
+}
+
+}  // namespace pc::term

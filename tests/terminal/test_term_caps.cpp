@@ -1,0 +1,152 @@
+// The terminal's capabilities: terminfo's facts, the name's guesses, what the variables
+// force, and the codeset.
+#include <gtest/gtest.h>
+
+#include "platform/term_caps.h"
+
+using pc::term::Capabilities;
+using pc::term::Charset;
+using pc::term::Environment;
+using pc::term::TerminfoFacts;
+
+namespace {
+
+Environment env_for(const char* term) {
+  Environment e;
+  e.term = term;
+  return e;
+}
+
+Capabilities from_database(const char* term) {
+  return pc::term::decide(pc::term::read_terminfo(term), env_for(term));
+}
+
+}  // namespace
+
+// Entries every Debian system has (ncurses-base): what each says decides.
+TEST(TermCaps, FactsFromTheTerminfoEntry) {
+  struct Case {
+    const char* term;
+    bool display, colour, mouse, alt_screen, erase, answers;
+  } cases[] = {
+      {"xterm-256color", true, true, true, true, true, true},
+      {"screen", true, true, true, true, false, true},  // no bce: no erasing in colour
+      {"linux", true, true, true, false, true, true},   // no alternate screen
+      {"vt100", true, false, false, false, false, true},
+      {"dumb", false, false, false, false, false, false},  // cannot place its cursor
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(pc::term::read_terminfo(c.term).found) << c.term;
+    const Capabilities caps = from_database(c.term);
+    EXPECT_EQ(caps.display, c.display) << c.term;
+    EXPECT_EQ(caps.colour, c.colour) << c.term;
+    EXPECT_EQ(caps.mouse, c.mouse) << c.term;
+    EXPECT_EQ(caps.alt_screen, c.alt_screen) << c.term;
+    EXPECT_EQ(caps.erase_chars, c.erase) << c.term;
+    EXPECT_EQ(caps.answers_position, c.answers) << c.term;
+  }
+  EXPECT_EQ(from_database("screen").acs_on, "\x0e");  // SO, the set made reachable by enacs
+  EXPECT_FALSE(from_database("screen").acs_enable.empty());
+}
+
+// No entry: the guesses the kit made from the name before it read terminfo.
+TEST(TermCaps, GuessesFromTheNameWithoutAnEntry) {
+  struct Case {
+    const char* term;
+    bool display, colour, mouse, alt_screen;
+  } cases[] = {
+      {"xterm-nosuchvariant", true, true, true, true},
+      {"mlterm", true, true, true, true},
+      {"st", true, true, true, true},
+      {"vt220-nosuch", true, false, false, true},
+      {"foo-mono", true, false, false, true},
+      {"linux-nosuch", true, true, false, false},
+      {"dumb", false, false, false, false},
+      {"", true, false, false, true},
+      {nullptr, true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    const char* name = c.term == nullptr ? "(unset)" : c.term;
+    const Capabilities caps = pc::term::decide(TerminfoFacts{}, env_for(c.term));
+    EXPECT_EQ(caps.display, c.display) << name;
+    EXPECT_EQ(caps.colour, c.colour) << name;
+    EXPECT_EQ(caps.mouse, c.mouse) << name;
+    EXPECT_EQ(caps.alt_screen, c.alt_screen) << name;
+  }
+  EXPECT_FALSE(pc::term::read_terminfo("xterm-nosuchvariant").found);
+  EXPECT_FALSE(pc::term::read_terminfo("").found);
+}
+
+// NO_COLOR, COLORTERM and PELMORA_MOUSE win over the entry; GNU screen is known by STY.
+TEST(TermCaps, VariablesForceTheChoice) {
+  TerminfoFacts colour_mouse;
+  colour_mouse.found = colour_mouse.cursor_addressing = colour_mouse.mouse = true;
+  colour_mouse.colours = 8;
+  TerminfoFacts plain;
+  plain.found = plain.cursor_addressing = true;
+  plain.colours = 2;
+  struct Case {
+    const TerminfoFacts* facts;
+    const char *no_color, *colorterm, *mouse;
+    bool colour, has_mouse;
+  } cases[] = {
+      {&colour_mouse, nullptr, nullptr, nullptr, true, true},
+      {&colour_mouse, "1", nullptr, "0", false, false},
+      {&colour_mouse, "", nullptr, "", true, true},  // empty is unset
+      {&colour_mouse, "1", "truecolor", nullptr, false, true},  // NO_COLOR first
+      {&plain, nullptr, "truecolor", "1", true, true},
+      {&plain, nullptr, nullptr, "yes", false, false},  // only 0 and 1 force
+  };
+  for (const Case& c : cases) {
+    Environment e = env_for("x");
+    e.no_color = c.no_color;
+    e.colorterm = c.colorterm;
+    e.mouse = c.mouse;
+    const Capabilities caps = pc::term::decide(*c.facts, e);
+    EXPECT_EQ(caps.colour, c.colour);
+    EXPECT_EQ(caps.mouse, c.has_mouse);
+  }
+  // GNU screen: no mouse unless forced, or it holds Esc back.
+  Environment in_screen = env_for("screen");
+  EXPECT_FALSE(pc::term::decide(colour_mouse, in_screen).gnu_screen);
+  EXPECT_TRUE(pc::term::decide(colour_mouse, in_screen).mouse);
+  in_screen.sty = "1234.pts-0.host";
+  EXPECT_TRUE(pc::term::decide(colour_mouse, in_screen).gnu_screen);
+  EXPECT_FALSE(pc::term::decide(colour_mouse, in_screen).mouse);
+  in_screen.mouse = "1";
+  EXPECT_TRUE(pc::term::decide(colour_mouse, in_screen).mouse);
+}
+
+TEST(TermCaps, CodesetFromTheLocaleOrPelmoraCharset) {
+  struct Case {
+    const char *forced, *lc_all, *lc_ctype, *lang, *codeset;
+    Charset set;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, nullptr, Charset::UTF8},  // no locale at all
+      {nullptr, nullptr, nullptr, "C", nullptr, Charset::UTF8},
+      {nullptr, "POSIX", nullptr, "de_DE.ISO-8859-1", nullptr, Charset::UTF8},
+      {nullptr, nullptr, nullptr, "C.UTF-8", nullptr, Charset::UTF8},
+      {nullptr, nullptr, nullptr, "en_US.UTF-8", nullptr, Charset::UTF8},
+      {nullptr, nullptr, nullptr, "de_DE.utf8", nullptr, Charset::UTF8},
+      {nullptr, nullptr, nullptr, "de_DE.ISO-8859-1", nullptr, Charset::LATIN1},
+      {nullptr, nullptr, "fr_FR.iso885915@euro", "en_US.UTF-8", nullptr, Charset::LATIN9},
+      {nullptr, "", "fr_FR.ISO-8859-1", "en_US.UTF-8", nullptr, Charset::LATIN1},
+      {nullptr, nullptr, nullptr, "ru_RU.KOI8-R", nullptr, Charset::ASCII},
+      {nullptr, nullptr, nullptr, "de_DE", "ISO-8859-1", Charset::LATIN1},  // the library's
+      {nullptr, nullptr, nullptr, "xx_YY", nullptr, Charset::UTF8},  // a locale not there
+      {"latin1", nullptr, nullptr, "en_US.UTF-8", nullptr, Charset::LATIN1},
+      {"UTF-8", nullptr, nullptr, "de_DE.ISO-8859-1", nullptr, Charset::UTF8},
+      {"ascii", nullptr, nullptr, nullptr, nullptr, Charset::ASCII},
+      {"iso-8859-15", nullptr, nullptr, nullptr, nullptr, Charset::LATIN9},
+  };
+  for (const Case& c : cases) {
+    Environment e;
+    e.charset = c.forced;
+    e.lc_all = c.lc_all;
+    e.lc_ctype = c.lc_ctype;
+    e.lang = c.lang;
+    e.locale_codeset = c.codeset;
+    EXPECT_EQ(pc::term::charset_of(e), c.set)
+        << (c.forced ? c.forced : "") << " / " << (c.lang ? c.lang : "");
+  }
+}
