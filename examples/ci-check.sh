@@ -49,6 +49,13 @@ out=$(PELMORA_KEYS="p Ins Esc" "$here/report.sh" "$work/short.txt")
 check "pick nothing" "Nothing picked.
 Press a key... " "$out"
 
+# The hot key a chooses "Add a note"; AskVar types that a too, so Home goes back over it
+# before the text. Quotes, $(...) and backquotes come back as typed (upper-cased), never
+# run by eval.
+out=$(PELMORA_KEYS="a Home \"it's \$(id); \`id\`\" Enter" "$here/report.sh" "$work/short.txt")
+check "note" "Note: IT'S \$(ID); \`ID\`
+Press a key... " "$out"
+
 # The hot key x leaves; a photograph taken before shows the menu's title and items.
 out=$(PELMORA_KEYS="shot x" PELMORA_SHOT="$work/menu" "$here/report.sh" "$work/short.txt")
 status=$?

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # A small script of the kind the kit is made for: a menu, a line count test, a pick from
-# a file list, a pause.
+# a file list, a typed value, a pause.
 #   examples/report.sh FILE
 # examples/ci-check.sh shows how such a script is tested without a terminal.
 file=${1:?usage: report.sh FILE}
 name=$(basename -- "$file")
 folder=$(dirname -- "$file")
 
-pelmora 20 5 "Report on $name" "~Count lines" "~First line" "~Pick text files" "E~xit"
+pelmora 20 5 "Report on $name" "~Count lines" "~First line" "~Pick text files" \
+  "~Add a note" "E~xit"
 choice=$?
 case $choice in
   1)
@@ -30,7 +31,15 @@ case $choice in
       echo "Nothing picked."
     fi
     rm -f -- "$list" ;;
-  0|4)
+  4)
+    # askvar writes shell code that sets the variable, quoted whatever was typed.
+    if out=$(askvar 10 5 "Note:" NOTE 30); then
+      eval "$out"
+      echo "Note: ${NOTE-}"
+    else
+      echo "No note."
+    fi ;;
+  0|5)
     echo "Nothing done."
     exit 0 ;;
   *)
