@@ -27,8 +27,9 @@ std::size_t char_length(const char* text) {
   return n;
 }
 
-// Reads a menu file as the old program's line reads did: a piece ends after its line feed
-// or after a given number of characters, and the rest of a longer line is the next piece.
+// Reads a menu file in pieces, as the reader's fixed fields take them: a piece ends after
+// its line feed or after a given number of characters, and the rest of a longer line is
+// the next piece.
 class LineReader {
  public:
   explicit LineReader(TextFile& file) : file_(file) {}

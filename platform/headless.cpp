@@ -63,7 +63,8 @@ bool parse_cell(const std::string& arg, int& col, int& line) {
 [[noreturn]] void refuse(const char* variable, const char* what, const std::string& value) {
   std::fprintf(stderr, "%s: %s '%s'\n", variable, what, value.c_str());
   std::fflush(stderr);
-  std::_Exit(255);
+  // Refused while the display starts: nothing is open yet, so this is the plain exit.
+  exit_program(255);
 }
 
 [[noreturn]] void script_error(const std::string& token) {
