@@ -303,6 +303,8 @@ bool run_pick_list(PickList& list) {
   policy.show_mark = [&list](const ListView& v) {
     draw_current_row(list, v.current, 3 + v.current - v.top);
   };
+  // The row's text starts after one blank.
+  policy.rest_cursor = [](const ListView& v) { goto_xy(3, 3 + v.current - v.top); };
   policy.draw_rows = [&list](const ListView& v) { draw_rows(list, v.top, v.bottom + 1); };
   policy.move_thumb = [&list](int from, int to) { move_scroll_thumb(list, from, to); };
   while (!list_step(view, policy)) {

@@ -93,6 +93,9 @@ int run_menu(Menu& menu) {
     policy.show_mark = [&menu](const ListView& v) {
       show_bar(menu, v.current, 2, v.current - v.top + 3, v.top);
     };
+    policy.rest_cursor = [&menu](const ListView& v) {
+      rest_cursor_on(menu, v.current, v.current - v.top + 3);
+    };
   } else {
     policy.hide_mark = policy.show_mark = [](const ListView&) {};
   }

@@ -156,3 +156,23 @@ void show_bar(const Menu& menu, int item, int x, int y, int top) {
 void hide_bar(const Menu& menu, int item, int x, int y, int top) {
   mark_item(menu, item, x, y, top, false);
 }
+
+void rest_cursor_on(const Menu& menu, int item, int y) {
+  int x = 2;
+  const char key = menu.hot_key[item];
+  // An item that marks no hot key has a blank one.
+  if ((menu.options & FLAG_HOT_KEYS) && key != ' ' && key != '\0' &&
+      menu.hot_key_pos[item] < item_cells(menu)) {
+    x = menu.hot_key_pos[item] + 2;
+  } else {
+    // The first character shown, past the blanks that indent the text.
+    const int cells = static_cast<int>(strnlen(menu.item_text[item], static_cast<std::size_t>(item_cells(menu))));
+    for (int i = 0; i < cells; ++i) {
+      if (menu.item_text[item][i] != ' ') {
+        x = i + 2;
+        break;
+      }
+    }
+  }
+  goto_xy(x, y);
+}

@@ -26,6 +26,8 @@ void draw_items(const Menu& menu, int first, int end);
 void draw_scroll_bar(const Menu& menu);
 void move_scroll_thumb(const Menu& menu, int from_item, int to_item);
 void show_bar(const Menu& menu, int item, int x, int y, int top);
+// The cursor to the item's row y: on its hot key, else on its first character.
+void rest_cursor_on(const Menu& menu, int item, int y);
 void hide_bar(const Menu& menu, int item, int x, int y, int top);
 
 // Where the title text starts on the top frame line (window column) for a title of

@@ -303,8 +303,10 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
   const bool in_view = cursor_col >= 1 && cursor_line >= 1 && cursor_col <= show_cols &&
                        cursor_line <= show_lines;
   const bool want_visible = (shape & CURSOR_HIDDEN) == 0 && in_view;
+  // A hidden cursor still ends the frame on its cell: screen readers and braille
+  // displays follow the terminal's cursor to the item being chosen.
+  if (in_view) move(out, cursor_line, cursor_col);
   if (want_visible) {
-    move(out, cursor_line, cursor_col);
     // The insert cursor (scan lines from the upper half down) shows as a block, the
     // normal underline cursor as the terminal's own.
     const int block = ((shape >> 8) & 0x1F) < 4 ? 1 : 0;

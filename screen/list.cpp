@@ -105,6 +105,7 @@ int scroll_thumb_row(int item_count, int rows, int k) {
 bool list_step(ListView& view, const ListPolicy& policy) {
   const ListView before = view;
   ListInput input;
+  if (policy.rest_cursor) policy.rest_cursor(view);
   if (const uint16_t buttons = mouse_buttons()) input = policy.mouse(buttons, view);
   if (!input.settled && key_waiting()) input = policy.key();
 

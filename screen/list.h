@@ -52,7 +52,7 @@ struct ListInput {
   bool settled = false;
 };
 
-// What differs between lists. Every member is needed but follow.
+// What differs between lists. Every member is needed but follow and rest_cursor.
 struct ListPolicy {
   int item_count = 0;
   int rows = 0;
@@ -72,6 +72,9 @@ struct ListPolicy {
   std::function<void(const ListView& view)> draw_rows;
   std::function<void(int from_item, int to_item)> move_thumb;
   std::function<void(const ListView& view)> follow;
+  // Puts the (hidden) cursor on the current item before the pass reads the mouse and the
+  // keys, so a screen reader that follows the terminal's cursor reads that item. Optional.
+  std::function<void(const ListView& view)> rest_cursor;
 };
 
 // One pass of a list's loop: reads the mouse and then, unless a click settled the pass,

@@ -31,16 +31,17 @@ std::string sgr(uint8_t attr, bool mono) {
   return s;
 }
 
-// A renderer that has drawn a blank screen with a hidden cursor.
+// A renderer that has drawn a blank screen with a hidden cursor. Unless a test places it,
+// the model's cursor is out of view, so a frame ends where its drawing does.
 struct TermOutputFrame : ::testing::Test {
   Renderer r;
   CellGrid g = blank();
   std::string out;
   void SetUp() override {
-    r.frame(g, 1, 1, HIDDEN, out);
+    r.frame(g, 0, 0, HIDDEN, out);
     out.clear();
   }
-  std::string frame(int col = 1, int line = 1, uint16_t shape = HIDDEN) {
+  std::string frame(int col = 0, int line = 0, uint16_t shape = HIDDEN) {
     out.clear();
     r.frame(g, col, line, shape, out);
     return out;
@@ -118,6 +119,17 @@ TEST_F(TermOutputFrame, CursorShownHiddenAndBlockForTheInsertShape) {
   frame(7, 9, 0x0607);
   at(g, 1, 1).ch = 'Q';
   EXPECT_EQ(frame(7, 9, 0x0607), "\x1b[?25l\x1b[HQ\x1b[9;7H\x1b[?25h");
+}
+
+// A hidden cursor still ends each frame on its cell (screen readers follow it there), by
+// the shortest move, without showing it.
+TEST_F(TermOutputFrame, HiddenCursorEndsTheFrameOnItsCell) {
+  at(g, 5, 3).ch = 'X';
+  at(g, 6, 3).ch = 'Y';
+  EXPECT_EQ(frame(6, 3), "\x1b[3;5HXY\x1b[D");
+  EXPECT_EQ(frame(6, 3), "");
+  EXPECT_EQ(frame(1, 4), "\r\n");
+  EXPECT_EQ(frame(50, 30), "");  // out of view: left where it is
 }
 
 TEST(TermOutput, SmallTerminalShowsTheTopLeftPart) {
