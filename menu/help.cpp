@@ -304,17 +304,7 @@ int run_help_viewer(Menu& help) {
         return false;
     }
   };
-  policy.hide_mark = [&help](const ListView& v) {
-    hide_bar(help, v.current, 2, v.current - v.top + 3, v.top);
-  };
-  policy.show_mark = [&help](const ListView& v) {
-    show_bar(help, v.current, 2, v.current - v.top + 3, v.top);
-  };
-  policy.rest_cursor = [&help](const ListView& v) {
-    rest_cursor_on(help, v.current, v.current - v.top + 3);
-  };
-  policy.draw_rows = [&help](const ListView& v) { draw_items(help, v.top, v.bottom + 1); };
-  policy.move_thumb = [&help](int from, int to) { move_scroll_thumb(help, from, to); };
+  bind_menu_window(help, true, policy);
   while (!list_step(view, policy)) {
   }
 

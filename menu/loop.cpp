@@ -86,21 +86,7 @@ int run_menu(Menu& menu) {
         return false;
     }
   };
-  if (bar) {
-    policy.hide_mark = [&menu](const ListView& v) {
-      hide_bar(menu, v.current, 2, v.current - v.top + 3, v.top);
-    };
-    policy.show_mark = [&menu](const ListView& v) {
-      show_bar(menu, v.current, 2, v.current - v.top + 3, v.top);
-    };
-    policy.rest_cursor = [&menu](const ListView& v) {
-      rest_cursor_on(menu, v.current, v.current - v.top + 3);
-    };
-  } else {
-    policy.hide_mark = policy.show_mark = [](const ListView&) {};
-  }
-  policy.draw_rows = [&menu](const ListView& v) { draw_items(menu, v.top, v.bottom + 1); };
-  policy.move_thumb = [&menu](int from, int to) { move_scroll_thumb(menu, from, to); };
+  bind_menu_window(menu, bar, policy);
   if (menu.options & FLAG_STATUS_BAR)
     policy.follow = [&menu](const ListView& v) { update_status_text(menu, v.current); };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "menu/menu.h"
+#include "screen/list.h"
 
 // Moves and trims a window that would not lie on the 80 x 25 screen so that it does:
 // rows above 20 shrink to 20 (the window scrolls instead), a text area wider than 72
@@ -33,3 +34,8 @@ void hide_bar(const Menu& menu, int item, int x, int y, int top);
 // Where the title text starts on the top frame line (window column) for a title of
 // title_chars characters; the title is cut so that it stays between the corners.
 int title_column(int text_width, int title_chars);
+
+// Hands a list pass the window's drawing: the bar (none without it), the cursor resting on
+// the current item, the rows and the thumb. The selection loop and the help viewer both
+// show their list this way.
+void bind_menu_window(const Menu& menu, bool bar, ListPolicy& policy);
