@@ -28,21 +28,23 @@
 //   ESC D                 index: down one line, same column (console text's "\n")
 //   CR, BS, BEL           console text's "\r", "\b"; the bell
 //
-// Life of a run: raw mode first thing (keys typed ahead stay in the tty's queue and are
-// read as keys), then the cursor position query, then mouse reporting. Console text
-// written before anything is drawn goes out inline at the terminal's own cursor. The
-// first frame after the model was drawn on switches to the alternate screen. Each of these
-// changes is pushed with its undo onto the exit stack (exit_stack.h); the end of the run,
-// a child program given the terminal, Ctrl-Z, an ending signal, a hang-up and a crash all
-// undo that one stack. At the end a run that changed the screen leaves its final screen
-// on the normal screen (also when it never waited, so no frame was sent before) and keeps
-// it for the next run of the kit on this terminal. The modes found at start are recorded
-// per terminal until the end, so the run after one killed by SIGKILL gives them back.
+// The run's steps, in the order start() and stop() take them (each change of the terminal
+// is pushed with its undo onto the exit stack, exit_stack.h, so the end of the run, a
+// child program given the terminal, Ctrl-Z, an ending signal, a hang-up and a crash all
+// undo that one stack):
+//   start: open /dev/tty; read the terminal's description; the modes record (term_modes.h);
+//          raw mode (keys typed ahead stay in the tty's queue and are read as keys);
+//          signals (term_signals.h); the cursor query (term_position.h); Meta sends ESC;
+//          mouse reporting; the screen the run starts from (term_kept.h).
+//   first frame: the full screen (alternate screen or the cursor saved), drawing state.
+//   stop:  the outstanding answer taken; everything but raw mode undone; the kept screen
+//          painted and recorded; keys typed ahead pushed back (term_typeahead.h); raw
+//          mode undone; signals restored; the modes record removed; /dev/tty closed.
+// Console text written before anything is drawn goes out inline at the terminal's own
+// cursor.
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -52,62 +54,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <string_view>
 
 #include "exit_stack.h"
 #include "machine.h"
 #include "term_caps.h"
+#include "term_handover.h"
 #include "term_input.h"
+#include "term_kept.h"
+#include "term_modes.h"
 #include "term_output.h"
+#include "term_position.h"
 #include "term_replies.h"
-#include "term_store.h"
+#include "term_signals.h"
+#include "term_typeahead.h"
 
 namespace pc {
 namespace {
-
-// ---- what the signal handlers may touch ------------------------------------------------
-
-int g_sig_pipe[2] = {-1, -1};
-int g_tty = -1;
-// Set by a handler before it writes to the pipe: the main loop reads the pipe only then.
-volatile sig_atomic_t g_signal_noted = 0;
-const term::ExitStack* g_exit_stack = nullptr;
-// This run's modes record, removed by a crash handler too (unlink is safe there).
-char g_modes_path[512] = "";
-
-void note_signal(int sig) {
-  const int saved_errno = errno;
-  g_signal_noted = 1;
-  const auto byte = static_cast<unsigned char>(sig);
-  if (g_sig_pipe[1] >= 0) (void)!::write(g_sig_pipe[1], &byte, 1);
-  errno = saved_errno;
-}
-
-void crash_signal(int sig) {
-  if (g_exit_stack != nullptr) g_exit_stack->unwind_in_signal_handler(g_tty);
-  if (g_modes_path[0] != '\0') ::unlink(g_modes_path);
-  ::raise(sig);  // SA_RESETHAND has put the default action back
-}
-
-// Signals raised by a fault of the program itself: undone in the handler, as the program
-// cannot go on.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
-// Every other signal whose default action ends the process: noted, and the main loop gives
-// the terminal back before it ends as that signal would end it.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGUSR1,
-                                  SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                                  SIGPROF, SIGIO,   SIGPWR};
-// Noted and acted on without ending.
-constexpr int kOtherNotedSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-
-bool is_ending_signal(int sig) {
-  if (sig >= SIGRTMIN && sig <= SIGRTMAX) return true;
-  for (int s : kEndingSignals)
-    if (s == sig) return true;
-  return false;
-}
 
 // The bytes of the terminal changes, for the exit stack.
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
@@ -167,35 +131,27 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   bool mouse_ = false;  // reporting wanted (the model's driver is present)
   bool alt_ = false;    // the full-screen take-over has happened
   bool cursor_style_pushed_ = false;
-  bool answers_query_ = false;
-  bool position_asked_ = false;  // the cursor query is out and its answer not yet in
-  int64_t position_deadline_ = 0;
-  bool handing_over_ = false;  // a child program has the terminal
+  term::CursorQuery position_;
+  term::Handover handover_;
+  term::SignalWatch signals_;
+  term::ModesRecordKeeper modes_record_;
+  term::KeptScreen kept_;
+  term::TypedAhead typed_ahead_;
   term::ExitStack stack_;
   term::InputDecoder decoder_;
   term::Renderer renderer_;
   CellGrid start_cells_{};
-  int tty_line_ = 0, tty_col_ = 0;  // the terminal's cursor at start, 0 when unknown
-  std::string screen_path_;
-  bool own_modes_record_ = false;
   std::string out_;
-  int fatal_signal_ = 0;     // noted during stop: ends the program once it has stopped
-  int child_time_signal_ = 0;  // an ending signal noted while a child had the terminal
+  int fatal_signal_ = 0;  // noted during stop: ends the program once it has stopped
   // A button changed: nothing more is read until the program has read the mouse twice,
   // or a click whose press and release came together would go unseen. Twice, because a
   // polling pass may test the right button and then the left one.
   int hold_reads_ = 0;
   bool mouse_seen_ = false;  // a mouse report arrived during the run
-  // The bytes of the keys last put into the keyboard buffer, oldest first: the keys still
-  // in the buffer at the end go back to the terminal for whatever runs next.
-  std::deque<std::string> key_bytes_;
   void note_key(Machine& m, const term::InputEvent& e) {
     m.keys.push_back(KeyEvent{e.word, e.alt});
-    key_bytes_.push_back(e.raw);
-    while (key_bytes_.size() > 64) key_bytes_.pop_front();
+    typed_ahead_.noted(e.raw);
   }
-  struct sigaction old_actions_[NSIG]{};
-  bool installed_[NSIG]{};
 
   // TerminalPort: the exit stack's bytes go out with the frame's; modes are set once what
   // came before them has been written.
@@ -207,20 +163,18 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
 
   void flush();
   void push(const term::TerminalChange& change) { stack_.push(change, *this); }
-  void open_modes_record();
-  void forget_modes_record();
-  void install_signals();
-  void set_stop_signal_default(bool to_default);
-  void restore_signals();
+  bool open_tty();
   void read_size();
   void query_cursor();
   void await_position(Machine& m, int wait_ms = -1);
   void take_position(Machine& m, const term::InputEvent& e);
   void settle_cursor(Machine& m, int wait_ms) override { await_position(m, wait_ms); }
-  void handle_signals(Machine* m);
+  void start_screen(Machine& m);
+  void handle_signals(Machine* m, bool look = false);
+  void stopped_by_user();
   bool read_input(Machine& m, bool readable);
   bool apply_events(Machine& m);
-  void keep_last_screen(const Machine& m);
+  std::string unread_typed_ahead(const Machine& m);
   std::string replies_after_mouse_off();
   void release();
   [[noreturn]] void die(int sig);
@@ -243,7 +197,9 @@ void TerminalBackend::flush() {
   out_.clear();
 }
 
-bool TerminalBackend::start(Machine& m) {
+// The terminal, its modes and its description; false with a message when there is no
+// display to be had.
+bool TerminalBackend::open_tty() {
   fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) {
     std::fprintf(stderr,
@@ -277,7 +233,12 @@ bool TerminalBackend::start(Machine& m) {
     fd_ = -1;
     return false;
   }
-  open_modes_record();
+  return true;
+}
+
+bool TerminalBackend::start(Machine& m) {
+  if (!open_tty()) return false;
+  modes_record_.open(fd_, saved_);
   // Raw input at once, so keys typed ahead are kept as keys. ISIG stays: Ctrl-C, Ctrl-Z
   // and the quit key reach the program as the signals any Unix program gets. OPOST stays,
   // so the program's own standard output still ends its lines properly.
@@ -286,8 +247,6 @@ bool TerminalBackend::start(Machine& m) {
   raw_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   raw_.c_cc[VMIN] = 0;  // a read returns at once with what is there
   raw_.c_cc[VTIME] = 0;
-  g_tty = fd_;
-  g_exit_stack = &stack_;
   push({.set = {}, .undo = {}, .set_modes = &raw_, .undo_modes = &saved_});
   if (modes_failed_) {
     std::fprintf(stderr, "/dev/tty: cannot set the terminal's modes: %s\n", std::strerror(errno));
@@ -295,15 +254,14 @@ bool TerminalBackend::start(Machine& m) {
     return false;
   }
   started_ = true;
+  signals_.install(&stack_, fd_);
 
-  install_signals();
   mono_ = !caps_.colour;
   mouse_ = !m.without_mouse && caps_.mouse;
   renderer_.set_options(term::output_options(caps_, mono_));
   decoder_.set_charset(caps_.charset);
   read_size();
-  screen_path_ = term::terminal_file(fd_, "screen");
-
+  kept_.open(fd_);
   m.con.video_mode = static_cast<uint8_t>(mono_ ? MODE_MONO : MODE_CO80);
   if (mono_) m.cursor_shape = CURSOR_MONO_UNDERLINE;
   m.mouse.present = mouse_;
@@ -312,95 +270,21 @@ bool TerminalBackend::start(Machine& m) {
   push({.set = kMetaOn, .undo = kMetaOff});
   if (mouse_) push({.set = kMouseOn, .undo = kMouseOff});
   flush();
-
-  // The screen the run starts from: the kit's last one when the terminal still shows it
-  // (its cursor is where the last run left it), else a blank screen. Only that check
-  // waits for the answer to the cursor query; otherwise it is taken when it comes.
-  m.cells.fill(Cell{' ', 0x07});
-  term::LastScreen last;
-  if (position_asked_ && term::read_last_screen(screen_path_, last) &&
-      last.lines == renderer_.lines() && last.cols == renderer_.cols()) {
-    await_position(m);
-    if (last.line == tty_line_ && last.col == tty_col_) m.cells = last.cells;
-  }
-  start_cells_ = m.cells;
+  start_screen(m);
   return true;
 }
 
-// A record left by a run that never ended (killed by SIGKILL) holds the modes the
-// terminal had before that run made it raw: those are the ones to give back. A record
-// of a run still alive is a run that handed the terminal to this one: it stays its own.
-void TerminalBackend::open_modes_record() {
-  const std::string path = term::terminal_file(fd_, "modes");
-  if (path.empty() || path.size() >= sizeof g_modes_path) return;
-  std::string data;
-  term::ModesRecord record;
-  if (term::read_small_file(path, data, 1024) && term::decode_modes(data, record)) {
-    const bool alive = ::kill(static_cast<pid_t>(record.pid), 0) == 0 || errno != ESRCH;
-    if (alive && record.pid != ::getpid()) return;
-    saved_ = record.modes;
+// The screen the run starts from: the kit's last one when the terminal still shows it
+// (its cursor is where the last run left it), else a blank screen. Only that check waits
+// for the answer to the cursor query; otherwise it is taken when it comes.
+void TerminalBackend::start_screen(Machine& m) {
+  m.cells.fill(Cell{' ', 0x07});
+  if (position_.outstanding() && kept_.candidate(renderer_.lines(), renderer_.cols())) {
+    await_position(m);
+    if (kept_.applies(renderer_.lines(), renderer_.cols(), position_.line(), position_.col()))
+      m.cells = kept_.cells();
   }
-  record.pid = ::getpid();
-  record.modes = saved_;
-  term::replace_file(path, term::encode_modes(record));
-  std::memcpy(g_modes_path, path.c_str(), path.size() + 1);
-  own_modes_record_ = true;
-}
-
-void TerminalBackend::forget_modes_record() {
-  if (!own_modes_record_) return;
-  ::unlink(g_modes_path);
-  g_modes_path[0] = '\0';
-  own_modes_record_ = false;
-}
-
-void TerminalBackend::install_signals() {
-  if (::pipe2(g_sig_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_sig_pipe[0] = g_sig_pipe[1] = -1;
-  struct sigaction sa{};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sa.sa_handler = note_signal;
-  auto note = [&](int sig) {
-    struct sigaction old{};
-    ::sigaction(sig, nullptr, &old);
-    // A signal the caller chose to ignore (nohup, a shell's background job) stays ignored.
-    if (old.sa_handler == SIG_IGN) return;
-    ::sigaction(sig, &sa, &old_actions_[sig]);
-    installed_[sig] = true;
-  };
-  for (int sig : kEndingSignals) note(sig);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) note(sig);
-  for (int sig : kOtherNotedSignals) note(sig);
-  struct sigaction crash{};
-  sigemptyset(&crash.sa_mask);
-  crash.sa_flags = SA_RESETHAND;
-  crash.sa_handler = crash_signal;
-  for (int sig : kCrashSignals) {
-    ::sigaction(sig, &crash, &old_actions_[sig]);
-    installed_[sig] = true;
-  }
-}
-
-// While a child has the terminal, Ctrl-Z stops this program with it, as the shell's job.
-void TerminalBackend::set_stop_signal_default(bool to_default) {
-  if (!installed_[SIGTSTP]) return;
-  struct sigaction sa{};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sa.sa_handler = to_default ? SIG_DFL : note_signal;
-  ::sigaction(SIGTSTP, &sa, nullptr);
-}
-
-void TerminalBackend::restore_signals() {
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (!installed_[sig]) continue;
-    ::sigaction(sig, &old_actions_[sig], nullptr);
-    installed_[sig] = false;
-  }
-  for (int& fd : g_sig_pipe) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
+  start_cells_ = m.cells;
 }
 
 void TerminalBackend::read_size() {
@@ -420,17 +304,16 @@ void TerminalBackend::query_cursor() {
   if (::poll(&p, 1, 0) != 0) return;
   out_ += "\x1b[6n";
   decoder_.expect_cursor_report(true);
-  position_asked_ = true;
-  position_deadline_ = monotonic_ms() + 100;
+  position_.asked(monotonic_ms());
 }
 
 // The answer, the moment it is needed: keys that come before it are kept as keys. With
 // wait_ms the wait is that short, and the answer is still taken when it comes later.
 void TerminalBackend::await_position(Machine& m, int wait_ms) {
   pollfd p{fd_, POLLIN, 0};
-  const int64_t deadline =
-      wait_ms < 0 ? position_deadline_ : std::min(position_deadline_, monotonic_ms() + wait_ms);
-  while (position_asked_) {
+  const int64_t deadline = wait_ms < 0 ? position_.deadline()
+                                       : std::min(position_.deadline(), monotonic_ms() + wait_ms);
+  while (position_.outstanding()) {
     const int64_t left = deadline - monotonic_ms();
     if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
     unsigned char buf[64];
@@ -443,22 +326,19 @@ void TerminalBackend::await_position(Machine& m, int wait_ms) {
       else if (e.kind == term::InputEvent::Kind::KEY) note_key(m, e);
     }
   }
-  if (position_asked_ && monotonic_ms() >= position_deadline_) {  // it does not answer
-    position_asked_ = false;
+  if (position_.outstanding() && monotonic_ms() >= position_.deadline()) {  // it does not answer
+    position_.give_up();
     decoder_.expect_cursor_report(false);
   }
 }
 
 void TerminalBackend::take_position(Machine& m, const term::InputEvent& e) {
-  position_asked_ = false;
-  answers_query_ = true;
-  tty_line_ = e.line;
-  tty_col_ = e.col;
+  position_.answered(e.line, e.col);
   // The model's cursor starts where the terminal's stands, unless the program has
   // placed it already.
   if (!m.drawn && m.cursor_line == 1 && m.cursor_col == 1) {
-    m.cursor_line = tty_line_ > SCREEN_LINES ? SCREEN_LINES : tty_line_;
-    m.cursor_col = tty_col_ > SCREEN_COLS ? SCREEN_COLS : tty_col_;
+    m.cursor_line = std::min(position_.line(), SCREEN_LINES);
+    m.cursor_col = std::min(position_.col(), SCREEN_COLS);
   }
 }
 
@@ -467,8 +347,9 @@ void TerminalBackend::present(const Machine& m) {
   if (!alt_) {
     full_screen_off_ = "\x1b[2J";
     if (caps_.alt_screen) full_screen_off_ += "\x1b[?1049l";
-    if (tty_line_ > 0)
-      full_screen_off_ += "\x1b[" + std::to_string(tty_line_) + ";" + std::to_string(tty_col_) + "H";
+    if (position_.known())
+      full_screen_off_ += "\x1b[" + std::to_string(position_.line()) + ";" +
+                          std::to_string(position_.col()) + "H";
     else if (!caps_.alt_screen)
       full_screen_off_ += "\x1b" "8";
     push({.set = caps_.alt_screen ? kAltScreenOn : kNoAltScreenOn, .undo = full_screen_off_,
@@ -618,8 +499,8 @@ void TerminalBackend::wait_input(Machine& m, int timeout_ms) {
   int wait = timeout_ms < 0 ? -1 : timeout_ms;
   const int esc = decoder_.timeout_ms(monotonic_ms());
   if (esc >= 0 && (wait < 0 || esc < wait)) wait = esc;
-  pollfd p[2] = {{fd_, POLLIN, 0}, {g_sig_pipe[0], POLLIN, 0}};
-  const int ready = ::poll(p, g_sig_pipe[0] >= 0 ? 2 : 1, wait);
+  pollfd p[2] = {{fd_, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
+  const int ready = ::poll(p, signals_.wake_fd() >= 0 ? 2 : 1, wait);
   // The terminal is gone (its window closed): end as a hang-up ends a program, also
   // where SIGHUP itself is ignored, rather than wait on a terminal that never answers.
   if (ready > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) die(SIGHUP);
@@ -627,47 +508,55 @@ void TerminalBackend::wait_input(Machine& m, int timeout_ms) {
   if (!read_input(m, ready > 0 && (p[0].revents & POLLIN))) die(SIGHUP);
 }
 
-void TerminalBackend::handle_signals(Machine* m) {
-  if (!g_signal_noted || g_sig_pipe[0] < 0) return;
-  g_signal_noted = 0;
-  unsigned char sigs[64];
-  for (;;) {
-    const ssize_t r = ::read(g_sig_pipe[0], sigs, sizeof sigs);
-    if (r <= 0) break;
-    for (ssize_t i = 0; i < r; ++i) {
-      const int sig = sigs[i];
-      if (is_ending_signal(sig)) {
-        if (handing_over_) child_time_signal_ = sig;
+// m is nullptr while the run stops: an ending signal then ends it once it has stopped.
+void TerminalBackend::handle_signals(Machine* m, bool look) {
+  const std::string sigs = signals_.take(look);
+  if (sigs.empty()) return;
+  for (const char c : sigs) {
+    const int sig = static_cast<unsigned char>(c);
+    switch (term::kind_of(sig)) {
+      case term::SignalKind::ENDING:
+        if (handover_.active()) handover_.noted(sig);
         else if (m == nullptr) fatal_signal_ = sig;
         else die(sig);
-      } else if (sig == SIGTSTP) {
-        if (m == nullptr || handing_over_) continue;
-        stack_.give_back(*this, false);
-        flush();
-        struct sigaction dfl{};
-        sigemptyset(&dfl.sa_mask);
-        dfl.sa_handler = SIG_DFL;
-        struct sigaction mine{};
-        ::sigaction(SIGTSTP, &dfl, &mine);
-        ::raise(SIGTSTP);  // stops here until the shell continues the job
-        ::sigaction(SIGTSTP, &mine, nullptr);
-        stack_.take_back(*this);
-        renderer_.invalidate();
-        read_size();
-      } else if (sig == SIGCONT) {
+        break;
+      case term::SignalKind::STOP:
+        if (m != nullptr && !handover_.active()) stopped_by_user();
+        break;
+      case term::SignalKind::CONTINUE:
         // Continued after a stop that was not ours to prepare (SIGSTOP): the shell may
         // have set its own modes meanwhile.
-        if (m == nullptr || handing_over_ || stack_.given_back()) continue;
+        if (m == nullptr || handover_.active() || stack_.given_back()) break;
         stack_.reapply(*this);
         renderer_.invalidate();
-      } else if (sig == SIGWINCH) {
+        break;
+      case term::SignalKind::RESIZE:
         read_size();
         renderer_.invalidate();
-      }
+        break;
+      case term::SignalKind::CRASH:
+      case term::SignalKind::NONE: break;
     }
   }
   flush();
   if (m != nullptr && !stack_.given_back()) present(*m);
+}
+
+// Ctrl-Z: the terminal given back, the process stopped as the shell's job, and the
+// terminal taken again when the shell continues it.
+void TerminalBackend::stopped_by_user() {
+  stack_.give_back(*this, false);
+  flush();
+  struct sigaction dfl{};
+  sigemptyset(&dfl.sa_mask);
+  dfl.sa_handler = SIG_DFL;
+  struct sigaction mine{};
+  ::sigaction(SIGTSTP, &dfl, &mine);
+  ::raise(SIGTSTP);  // stops here until the shell continues the job
+  ::sigaction(SIGTSTP, &mine, nullptr);
+  stack_.take_back(*this);
+  renderer_.invalidate();
+  read_size();
 }
 
 void TerminalBackend::suspend() {
@@ -676,22 +565,15 @@ void TerminalBackend::suspend() {
   await_position(machine());
   stack_.give_back(*this, true);
   flush();
-  handing_over_ = true;
-  set_stop_signal_default(true);
+  handover_.begin();
+  signals_.stop_signal_default(true);
 }
 
 void TerminalBackend::resume(Machine& m, int child_signal) {
-  if (!started_ || stopped_ || !handing_over_) return;
-  set_stop_signal_default(false);
-  g_signal_noted = 1;  // look at the pipe whatever came
-  handle_signals(&m);
-  handing_over_ = false;
-  // Ctrl-C and the quit key went to the child too: a child that took them as its own
-  // keys (an editor, a pager) and went on keeps this program going; one they ended ends
-  // it too, as a shell does. Any other ending signal ends it.
-  const int sig = child_time_signal_;
-  child_time_signal_ = 0;
-  if (sig != 0 && (!(sig == SIGINT || sig == SIGQUIT) || child_signal == sig)) die(sig);
+  if (!started_ || stopped_ || !handover_.active()) return;
+  signals_.stop_signal_default(false);
+  handle_signals(&m, true);
+  if (const int sig = handover_.end(child_signal); sig != 0) die(sig);
   stack_.take_back(*this);
   renderer_.invalidate();
   read_size();
@@ -703,10 +585,8 @@ void TerminalBackend::release() {
   await_position(machine());  // an answer still on its way would reach the shell
   stack_.unwind(*this);
   flush();
-  forget_modes_record();
-  g_exit_stack = nullptr;
-  g_tty = -1;
-  restore_signals();
+  modes_record_.forget();
+  signals_.restore();
   ::close(fd_);
   fd_ = -1;
   stopped_ = true;
@@ -721,26 +601,6 @@ void TerminalBackend::release() {
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(sig);
   ::_exit(128 + sig);
-}
-
-// The program kept its screen: it stays on the normal screen, the shell's prompt after
-// it, and is remembered for the next run. This is also the only frame of a program that
-// drew and ended without ever waiting.
-void TerminalBackend::keep_last_screen(const Machine& m) {
-  term::Renderer painter;
-  painter.set_options(term::output_options(caps_, mono_));
-  painter.set_size(renderer_.lines(), renderer_.cols());
-  const int lines = renderer_.lines() < SCREEN_LINES ? renderer_.lines() : SCREEN_LINES;
-  const int cols = renderer_.cols() < SCREEN_COLS ? renderer_.cols() : SCREEN_COLS;
-  term::LastScreen last;
-  last.cells = m.cells;
-  last.line = m.cursor_line < 1 ? 1 : (m.cursor_line > lines ? lines : m.cursor_line);
-  last.col = m.cursor_col < 1 ? 1 : (m.cursor_col > cols ? cols : m.cursor_col);
-  last.lines = renderer_.lines();
-  last.cols = renderer_.cols();
-  painter.frame(m.cells, last.col, last.line, CURSOR_UNDERLINE, out_);
-  out_ += kDrawingOff;
-  term::write_last_screen(screen_path_, last);
 }
 
 // Reports the terminal sent before it saw reporting switched off (the release of the
@@ -765,24 +625,12 @@ std::string TerminalBackend::replies_after_mouse_off() {
   return term::strip_replies(got, seen);
 }
 
-void TerminalBackend::stop(Machine& m) {
-  if (!started_ || stopped_) return;
-  handle_signals(nullptr);
-  if (handing_over_) resume(m, 0);
-  await_position(m);  // an answer still on its way would reach the shell
-  // All but the raw mode, which stays while the terminal's answers are read and the keys
-  // typed ahead are pushed back.
-  stack_.unwind(*this, 1);
-  if (m.drawn && m.cells != start_cells_) keep_last_screen(m);
-  // Keys the program did not take (read by a mouse poll after the key that ended it) are
-  // the next program's, as the PC's keyboard buffer outlived a program.
-  std::string typed_ahead;
-  for (std::size_t k = m.keys.size() < key_bytes_.size() ? key_bytes_.size() - m.keys.size() : 0;
-       k < key_bytes_.size(); ++k)
-    typed_ahead += key_bytes_[k];
-  // A sequence begun but not finished when the program ended (GNU screen with the mouse
-  // forced on sends a held Esc together with the next key) is read to its end, so no
-  // tail of it reaches the shell as typed text.
+// What was typed but not taken: keys read by a mouse poll after the key that ended the
+// program, and a sequence begun but not finished when it ended (GNU screen with the mouse
+// forced on sends a held Esc together with the next key), read to its end so no tail of
+// it reaches the shell as typed text.
+std::string TerminalBackend::unread_typed_ahead(const Machine& m) {
+  std::string typed = typed_ahead_.untaken(m.keys.size());
   while (decoder_.waiting()) {
     pollfd p{fd_, POLLIN, 0};
     unsigned char b;
@@ -791,14 +639,29 @@ void TerminalBackend::stop(Machine& m) {
   }
   decoder_.tick(monotonic_ms() + term::ESC_TIMEOUT_MS);
   for (term::InputEvent e; decoder_.next(e);)
-    if (e.kind == term::InputEvent::Kind::KEY) typed_ahead += e.raw;
+    if (e.kind == term::InputEvent::Kind::KEY) typed += e.raw;
   // A run that saw no mouse report skips the round trip.
-  if (mouse_ && answers_query_ && mouse_seen_) typed_ahead += replies_after_mouse_off();
+  if (mouse_ && position_.answers() && mouse_seen_) typed += replies_after_mouse_off();
+  return typed;
+}
+
+void TerminalBackend::stop(Machine& m) {
+  if (!started_ || stopped_) return;
+  handle_signals(nullptr);
+  if (handover_.active()) resume(m, 0);
+  await_position(m);  // an answer still on its way would reach the shell
+  // All but the raw mode, which stays while the terminal's answers are read and the keys
+  // typed ahead are pushed back.
+  stack_.unwind(*this, 1);
+  if (m.drawn && m.cells != start_cells_) {
+    kept_.keep(m.cells, m.cursor_col, m.cursor_line, term::output_options(caps_, mono_),
+               renderer_.lines(), renderer_.cols(), out_);
+    out_ += kDrawingOff;
+  }
+  const std::string typed_ahead = unread_typed_ahead(m);
   flush();
-  // Pushed back while echo is still off, so they are not shown twice; where the system
-  // refuses (TIOCSTI is restricted on some kernels) they are lost.
-  for (char c : typed_ahead)
-    if (::ioctl(fd_, TIOCSTI, &c) != 0) break;
+  // Pushed back while echo is still off, so they are not shown twice.
+  term::push_back_input(fd_, typed_ahead);
   release();
   if (fatal_signal_ != 0) {
     const int sig = fatal_signal_;
