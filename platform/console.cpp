@@ -194,7 +194,8 @@ void con_set_mode(int mode) {
 
 bool con_copy_out(int left, int top, int right, int bottom, void* dest) {
   if (!rect_on_screen(left, top, right, bottom)) return false;
-  Machine& m = machine();
+  // The screen the run starts from may be the one the last run kept.
+  Machine& m = machine_with_cursor(0);
   auto* out = static_cast<uint8_t*>(dest);
   for (int line = top; line <= bottom; ++line)
     for (int col = left; col <= right; ++col) {

@@ -47,7 +47,7 @@ void ExitStack::take_back(TerminalPort& port) {
   // full-screen program leaves the alternate screen at its end).
   for (int i = 0; i < count_; ++i) {
     const TerminalChange& c = changes_[static_cast<std::size_t>(i)];
-    apply(port, c.set, c.set_modes);
+    if (!(for_child_ && c.snapshot)) apply(port, c.set, c.set_modes);
   }
   given_back_ = false;
 }
@@ -55,8 +55,12 @@ void ExitStack::take_back(TerminalPort& port) {
 void ExitStack::reapply(TerminalPort& port) {
   for (int i = 0; i < count_; ++i) {
     const TerminalChange& c = changes_[static_cast<std::size_t>(i)];
-    if (in_force(i)) apply(port, c.set, c.set_modes);
+    if (in_force(i) && !c.snapshot) apply(port, c.set, c.set_modes);
   }
+}
+
+void ExitStack::set_undo(std::size_t index, std::string_view undo) {
+  if (index < static_cast<std::size_t>(count_)) changes_[index].undo = undo;
 }
 
 void ExitStack::unwind_in_signal_handler(int fd) const {

@@ -23,6 +23,10 @@ struct TerminalChange {
   // Stays while a child program has the terminal: the alternate screen, so what the kit
   // drew last (a "Getting help..." box) is shown until the child draws over it.
   bool kept_for_child = false;
+  // Notes the terminal's state of the moment (the cursor's place): made again only when
+  // the terminal comes back from a stop that gave all of it back (Ctrl-Z), never after a
+  // child that kept it nor on a terminal whose state is not known.
+  bool snapshot = false;
 };
 
 // Where the stack's bytes and modes go.
@@ -54,6 +58,8 @@ class ExitStack {
   // The changes in force made again, oldest first, for a terminal whose state is not
   // known (continued after a stop the program did not prepare for).
   void reapply(TerminalPort& port);
+  // A new undo for the change at index (its bytes learned after it was made).
+  void set_undo(std::size_t index, std::string_view undo);
   bool given_back() const { return given_back_; }
   std::size_t size() const { return static_cast<std::size_t>(count_); }
 

@@ -128,6 +128,7 @@ Capabilities decide(const TerminfoFacts& entry, const Environment& env) {
   c.alt_screen = f.alt_screen;
   c.erase_chars = f.erase_chars && f.back_colour_erase;
   c.answers_position = f.answers_position;
+  c.line_absolute = f.line_absolute;
   c.charset = charset_of(env);
   if (!f.acs_on.empty() && !f.acs_pairs.empty()) {
     c.acs_on = f.acs_on;

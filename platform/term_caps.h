@@ -21,6 +21,7 @@ struct TerminfoFacts {
   bool erase_chars = false;        // ech: ESC [ n X
   bool back_colour_erase = false;  // bce: erased cells take the current background
   bool answers_position = false;   // u7: the cursor position query
+  bool line_absolute = false;      // vpa: to a line, the column kept
   std::string acs_pairs;           // acsc
   std::string acs_on, acs_off;     // smacs, rmacs
   std::string acs_enable;          // enacs: makes the set reachable (once, at start)
@@ -64,6 +65,7 @@ struct Capabilities {
   bool alt_screen = true;     // a screen of its own that goes away at the end
   bool erase_chars = false;   // runs of blanks as ESC [ n X (erasing in the background)
   bool answers_position = true;  // answers ESC [ 6 n
+  bool line_absolute = false;    // ESC [ n d moves to line n, the column kept
   bool gnu_screen = false;    // running inside GNU screen
   Charset charset = Charset::UTF8;
   // Line drawing in an 8-bit codeset: the terminal's alternate character set, entered and

@@ -1,6 +1,7 @@
 #include "term_store.h"
 
 #include <fcntl.h>
+#include <termios.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,7 @@
 namespace pc::term {
 namespace {
 
-constexpr std::string_view kScreenMagic = "PELMORA-SCREEN 1";
+constexpr std::string_view kScreenMagic = "PELMORA-SCREEN 2";
 constexpr std::string_view kModesMagic = "PELMORA-MODES 1";
 
 // The next blank-separated decimal number of a header, or false.
@@ -32,7 +33,7 @@ bool take_number(std::string_view& text, Number& value) {
 std::string encode_last_screen(const LastScreen& s) {
   std::string data = std::string(kScreenMagic) + " " + std::to_string(s.line) + " " +
                      std::to_string(s.col) + " " + std::to_string(s.lines) + " " +
-                     std::to_string(s.cols) + "\n";
+                     std::to_string(s.cols) + " " + s.session + "\n";
   for (const Cell& c : s.cells) {
     data += static_cast<char>(c.ch);
     data += static_cast<char>(c.attr);
@@ -48,8 +49,11 @@ bool decode_last_screen(std::string_view data, LastScreen& s) {
   head.remove_prefix(kScreenMagic.size());
   LastScreen got;
   if (!take_number(head, got.line) || !take_number(head, got.col) ||
-      !take_number(head, got.lines) || !take_number(head, got.cols) || !head.empty())
+      !take_number(head, got.lines) || !take_number(head, got.cols) || head.size() < 2 ||
+      head.front() != ' ')
     return false;
+  got.session = head.substr(1);
+  if (got.session.find(' ') != std::string::npos) return false;
   const std::string_view cells = data.substr(nl + 1);
   for (std::size_t i = 0; i < got.cells.size(); ++i)
     got.cells[i] = Cell{static_cast<uint8_t>(cells[2 * i]), static_cast<uint8_t>(cells[2 * i + 1])};
@@ -103,6 +107,28 @@ std::string terminal_file(int tty_fd, const char* name) {
   const std::string dir = private_dir();
   if (dir.empty()) return {};
   return dir + "/" + name + "-" + std::to_string(dev);
+}
+
+std::string session_of(int tty_fd) {
+  const pid_t sid = ::tcgetsid(tty_fd);
+  if (sid <= 0) return {};
+  std::string stat;
+  if (!read_small_file("/proc/" + std::to_string(sid) + "/stat", stat, 4096)) return {};
+  // The command name (field 2) may hold blanks and parentheses: the fields after it are
+  // counted from its last ')'. The start time is field 22.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  std::string_view rest = std::string_view(stat).substr(close + 1);
+  for (int field = 3; field < 22; ++field) {
+    const std::size_t blank = rest.find(' ', 1);
+    if (blank == std::string_view::npos) return {};
+    rest.remove_prefix(blank);
+  }
+  rest.remove_prefix(1);
+  const std::size_t end = rest.find(' ');
+  const std::string_view start = rest.substr(0, end);
+  if (start.empty()) return {};
+  return std::to_string(sid) + "." + std::string(start);
 }
 
 bool read_small_file(const std::string& path, std::string& data, std::size_t limit) {

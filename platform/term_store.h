@@ -2,10 +2,10 @@
 // can use.
 //
 // The last screen: what a run that kept its screen left on the terminal, so the next run
-// on the same terminal starts from it (when the terminal still shows it). The file is a
-// header line, "PELMORA-SCREEN 1 <line> <col> <lines> <cols>\n" (where the
-// cursor was left, the terminal's size then), and the cells, character then attribute,
-// line by line.
+// in the same terminal session starts from it (when the terminal still shows it). The file
+// is a header line, "PELMORA-SCREEN 2 <line> <col> <lines> <cols> <session>\n" (where the
+// cursor was left, 0 for a column not known; the terminal's size then; the session it
+// belongs to), and the cells, character then attribute, line by line.
 #pragma once
 
 #include <termios.h>
@@ -21,6 +21,7 @@ struct LastScreen {
   CellGrid cells{};
   int line = 0, col = 0;    // where the terminal's cursor was left
   int lines = 0, cols = 0;  // the terminal's size then
+  std::string session;      // session_of() the terminal then
 };
 
 std::string encode_last_screen(const LastScreen& s);
@@ -32,6 +33,10 @@ bool decode_last_screen(std::string_view data, LastScreen& s);
 std::string private_dir();
 // The file of one terminal's store: the private folder's NAME-<device number of the tty>.
 std::string terminal_file(int tty_fd, const char* name);
+
+// The terminal's session: its session leader's process id and start time (process ids and
+// pseudo-terminal numbers are reused, the pair is not); empty when it cannot be told.
+std::string session_of(int tty_fd);
 
 bool read_last_screen(const std::string& path, LastScreen& s);
 void write_last_screen(const std::string& path, const LastScreen& s);

@@ -3,14 +3,18 @@
 // program's own streams.
 //
 // Every sequence this file (and the renderer in term_output.cpp) sends:
-//   ESC [ 6 n             ask for the cursor position; the answer ESC [ line ; col R is read
-//                         at start (before anything else) and as a barrier at stop
+//   ESC [ 6 n             ask for the cursor position (ESC [ line ; col R): with the first
+//                         frame, at start only where a kept screen of this session may
+//                         still show, and as a barrier after mouse reporting at stop
 //   ESC [ ? 1000 h / l    mouse button reporting on / off
 //   ESC [ ? 1002 h / l    also report motion while a button is held (drag) on / off
 //   ESC [ ? 1006 h / l    SGR form of the reports (ESC [ < b ; col ; line M/m) on / off
 //   ESC [ ? 1049 h / l    alternate screen on (saving the cursor) / off (restoring it),
 //                         where terminfo gives the terminal one (smcup)
-//   ESC 7 / ESC 8         the cursor's place saved at the take-over / put back at the end
+//   ESC 7 / ESC 8         the cursor's place saved at the take-over (and again after Ctrl-Z
+//                         and fg) / put back at the end
+//   ESC [ n d             to line n, the column kept (terminfo's vpa): a kept screen's
+//                         cursor on the exit line at the start column
 //   ESC [ ? 1036;1039 s / h / r
 //                         Meta and Alt send ESC: the terminal's settings saved, set, restored
 //   ESC [ ? 25 h / l      cursor shown / hidden
@@ -34,12 +38,14 @@
 // undo that one stack):
 //   start: open /dev/tty; read the terminal's description; the modes record (term_modes.h);
 //          raw mode (keys typed ahead stay in the tty's queue and are read as keys);
-//          signals (term_signals.h); the cursor query (term_position.h); Meta sends ESC;
-//          mouse reporting; the screen the run starts from (term_kept.h).
-//   first frame: the full screen (alternate screen or the cursor saved), drawing state.
-//   stop:  the outstanding answer taken; everything but raw mode undone; the kept screen
-//          painted and recorded; keys typed ahead pushed back (term_typeahead.h); raw
-//          mode undone; signals restored; the modes record removed; /dev/tty closed.
+//          signals (term_signals.h); Meta sends ESC; mouse reporting.
+//   first read of the console's state: the screen the run starts from (term_kept.h).
+//   first frame: the cursor query (term_position.h), the cursor's place saved, the
+//          alternate screen, drawing state.
+//   stop:  an outstanding answer taken (up to CursorQuery::LATE_MS after the question);
+//          everything but raw mode undone; the kept screen painted, the cursor placed and
+//          the screen recorded; keys typed ahead pushed back (term_typeahead.h); raw mode
+//          undone; signals restored; the modes record removed; /dev/tty closed.
 // Console text written before anything is drawn goes out inline at the terminal's own
 // cursor.
 #include <fcntl.h>
@@ -76,10 +82,17 @@ namespace {
 // The bytes of the terminal changes, for the exit stack.
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-// The full screen: the terminal's alternate screen where it has one, else the cursor's
-// place saved (ESC 7). See TerminalBackend::full_screen_off_ for the way back.
+// The full screen: the cursor's place saved (ESC 7; put back by ESC 8 or, after a child
+// that may have saved its own, where the terminal said it was), and the terminal's
+// alternate screen where it has one. The kit's screen is erased before it is left: a
+// terminal that ignores the alternate screen (GNU screen by default, xterm with
+// titeInhibit) then shows a clean screen with the cursor back in its place, so what the
+// script prints next starts on a clean line.
+constexpr std::string_view kCursorSave = "\x1b" "7";
+constexpr std::string_view kCursorBack = "\x1b" "8";
 constexpr std::string_view kAltScreenOn = "\x1b[?1049h";
-constexpr std::string_view kNoAltScreenOn = "\x1b" "7";
+constexpr std::string_view kAltScreenOff = "\x1b[2J\x1b[?1049l";
+constexpr std::string_view kScreenErase = "\x1b[2J";
 // Meta and Alt send ESC before the key (xterm's metaSendsEscape and altSendsEscape)
 // instead of setting the eighth bit, the terminal's own settings saved and put back.
 constexpr std::string_view kMetaOn = "\x1b[?1036;1039s\x1b[?1036;1039h";
@@ -121,13 +134,12 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   bool modes_failed_ = false;
   bool mono_ = false;
   term::Capabilities caps_;
-  // The undo of the full screen (kept here: the exit stack holds views of it). The kit's
-  // screen is erased before it is left, and the cursor put where it stood at start when
-  // the terminal said where that was: a terminal that ignores the alternate screen (GNU
-  // screen by default, xterm with titeInhibit, which also ignores the cursor saving that
-  // comes with it) then shows a clean screen with the cursor back in its place, so what
-  // the script prints next starts on a clean line.
-  std::string full_screen_off_;
+  // The undo of the cursor's save (the exit stack holds a view of it, at cursor_change_).
+  std::string cursor_back_;
+  std::size_t cursor_change_ = 0;
+  // Where the model's cursor stood at start: the terminal's start place, wherever that is.
+  int start_col_ = 1, start_line_ = 1;
+  bool start_screen_looked_ = false;
   bool mouse_ = false;  // reporting wanted (the model's driver is present)
   bool alt_ = false;    // the full-screen take-over has happened
   bool cursor_style_pushed_ = false;
@@ -166,10 +178,14 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   bool open_tty();
   void read_size();
   void query_cursor();
-  void await_position(Machine& m, int wait_ms = -1);
+  void await_position(Machine& m, int64_t until_ms);
+  void await_late_answer(Machine& m) {
+    await_position(m, position_.asked_at() + term::CursorQuery::LATE_MS);
+  }
   void take_position(Machine& m, const term::InputEvent& e);
-  void settle_cursor(Machine& m, int wait_ms) override { await_position(m, wait_ms); }
+  void settle_cursor(Machine& m, int wait_ms) override;
   void start_screen(Machine& m);
+  void cursor_back_to(std::string bytes);
   void handle_signals(Machine* m, bool look = false);
   void stopped_by_user();
   bool read_input(Machine& m, bool readable);
@@ -266,25 +282,41 @@ bool TerminalBackend::start(Machine& m) {
   if (mono_) m.cursor_shape = CURSOR_MONO_UNDERLINE;
   m.mouse.present = mouse_;
 
-  query_cursor();
   push({.set = kMetaOn, .undo = kMetaOff});
   if (mouse_) push({.set = kMouseOn, .undo = kMouseOff});
   flush();
-  start_screen(m);
+  m.cells.fill(Cell{' ', 0x07});
+  start_cells_ = m.cells;
+  start_col_ = m.cursor_col;
+  start_line_ = m.cursor_line;
   return true;
 }
 
+// The program reads the console's state (its start state, before it draws): the first
+// time, the screen the run starts from is settled.
+void TerminalBackend::settle_cursor(Machine& m, int wait_ms) {
+  if (!start_screen_looked_) start_screen(m);
+  if (position_.outstanding())
+    await_position(m, std::min(position_.asked_at() + term::CursorQuery::ANSWER_MS,
+                               monotonic_ms() + wait_ms));
+}
+
 // The screen the run starts from: the kit's last one when the terminal still shows it
-// (its cursor is where the last run left it), else a blank screen. Only that check waits
-// for the answer to the cursor query; otherwise it is taken when it comes.
+// (its cursor is where the last run of this session left it), else a blank screen. Only
+// a record of this session asks the terminal, and waits for its answer (ANSWER_MS); a
+// later answer is still taken as the answer when it comes.
 void TerminalBackend::start_screen(Machine& m) {
-  m.cells.fill(Cell{' ', 0x07});
-  if (position_.outstanding() && kept_.candidate(renderer_.lines(), renderer_.cols())) {
-    await_position(m);
-    if (kept_.applies(renderer_.lines(), renderer_.cols(), position_.line(), position_.col()))
-      m.cells = kept_.cells();
+  start_screen_looked_ = true;
+  if (m.drawn || !kept_.candidate(renderer_.lines(), renderer_.cols())) return;
+  query_cursor();
+  flush();
+  if (!position_.outstanding()) return;
+  await_position(m, position_.asked_at() + term::CursorQuery::ANSWER_MS);
+  if (position_.known() &&
+      kept_.applies(renderer_.lines(), renderer_.cols(), position_.line(), position_.col())) {
+    m.cells = kept_.cells();
+    start_cells_ = m.cells;
   }
-  start_cells_ = m.cells;
 }
 
 void TerminalBackend::read_size() {
@@ -307,14 +339,12 @@ void TerminalBackend::query_cursor() {
   position_.asked(monotonic_ms());
 }
 
-// The answer, the moment it is needed: keys that come before it are kept as keys. With
-// wait_ms the wait is that short, and the answer is still taken when it comes later.
-void TerminalBackend::await_position(Machine& m, int wait_ms) {
+// The answer, the moment it is needed, waited for until until_ms: keys that come before it
+// are kept as keys, and an answer that comes later is still taken as the answer.
+void TerminalBackend::await_position(Machine& m, int64_t until_ms) {
   pollfd p{fd_, POLLIN, 0};
-  const int64_t deadline = wait_ms < 0 ? position_.deadline()
-                                       : std::min(position_.deadline(), monotonic_ms() + wait_ms);
   while (position_.outstanding()) {
-    const int64_t left = deadline - monotonic_ms();
+    const int64_t left = until_ms - monotonic_ms();
     if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
     unsigned char buf[64];
     const ssize_t r = ::read(fd_, buf, sizeof buf);
@@ -326,34 +356,35 @@ void TerminalBackend::await_position(Machine& m, int wait_ms) {
       else if (e.kind == term::InputEvent::Kind::KEY) note_key(m, e);
     }
   }
-  if (position_.outstanding() && monotonic_ms() >= position_.deadline()) {  // it does not answer
-    position_.give_up();
-    decoder_.expect_cursor_report(false);
-  }
 }
 
 void TerminalBackend::take_position(Machine& m, const term::InputEvent& e) {
   position_.answered(e.line, e.col);
   // The model's cursor starts where the terminal's stands, unless the program has
   // placed it already.
-  if (!m.drawn && m.cursor_line == 1 && m.cursor_col == 1) {
-    m.cursor_line = std::min(position_.line(), SCREEN_LINES);
-    m.cursor_col = std::min(position_.col(), SCREEN_COLS);
+  if (!m.drawn && m.cursor_line == start_line_ && m.cursor_col == start_col_) {
+    m.cursor_line = start_line_ = std::min(position_.line(), SCREEN_LINES);
+    m.cursor_col = start_col_ = std::min(position_.col(), SCREEN_COLS);
   }
+}
+
+void TerminalBackend::cursor_back_to(std::string bytes) {
+  cursor_back_ = std::move(bytes);
+  stack_.set_undo(cursor_change_, cursor_back_);
 }
 
 void TerminalBackend::present(const Machine& m) {
   if (!started_ || stopped_ || stack_.given_back() || !m.drawn) return;
   if (!alt_) {
-    full_screen_off_ = "\x1b[2J";
-    if (caps_.alt_screen) full_screen_off_ += "\x1b[?1049l";
-    if (position_.known())
-      full_screen_off_ += "\x1b[" + std::to_string(position_.line()) + ";" +
-                          std::to_string(position_.col()) + "H";
-    else if (!caps_.alt_screen)
-      full_screen_off_ += "\x1b" "8";
-    push({.set = caps_.alt_screen ? kAltScreenOn : kNoAltScreenOn, .undo = full_screen_off_,
-          .kept_for_child = true});
+    // Where the cursor stands is asked with the take-over and taken when it comes: the
+    // frame does not wait for it. It is needed only if the run leaves its screen or
+    // hands the terminal to a child.
+    if (!position_.known() && !position_.outstanding()) query_cursor();
+    cursor_back_ = kCursorBack;
+    cursor_change_ = stack_.size();
+    push({.set = kCursorSave, .undo = cursor_back_, .kept_for_child = true, .snapshot = true});
+    push({.set = caps_.alt_screen ? kAltScreenOn : std::string_view(),
+          .undo = caps_.alt_screen ? kAltScreenOff : kScreenErase, .kept_for_child = true});
     push({.set = {}, .undo = kDrawingOff});
     alt_ = true;
     renderer_.invalidate();
@@ -545,6 +576,7 @@ void TerminalBackend::handle_signals(Machine* m, bool look) {
 // Ctrl-Z: the terminal given back, the process stopped as the shell's job, and the
 // terminal taken again when the shell continues it.
 void TerminalBackend::stopped_by_user() {
+  await_late_answer(machine());  // an answer still on its way would reach the shell
   stack_.give_back(*this, false);
   flush();
   struct sigaction dfl{};
@@ -554,6 +586,10 @@ void TerminalBackend::stopped_by_user() {
   ::sigaction(SIGTSTP, &dfl, &mine);
   ::raise(SIGTSTP);  // stops here until the shell continues the job
   ::sigaction(SIGTSTP, &mine, nullptr);
+  // The shell wrote its lines ("[1]+ Stopped") meanwhile: the cursor's place is noted
+  // again where the shell left it, and the run ends there.
+  position_.forget();
+  if (alt_) cursor_back_to(std::string(kCursorBack));
   stack_.take_back(*this);
   renderer_.invalidate();
   read_size();
@@ -562,7 +598,7 @@ void TerminalBackend::stopped_by_user() {
 void TerminalBackend::suspend() {
   if (!started_ || stopped_) return;
   // An answer still on its way would reach the child program.
-  await_position(machine());
+  await_late_answer(machine());
   stack_.give_back(*this, true);
   flush();
   handover_.begin();
@@ -574,6 +610,11 @@ void TerminalBackend::resume(Machine& m, int child_signal) {
   signals_.stop_signal_default(false);
   handle_signals(&m, true);
   if (const int sig = handover_.end(child_signal); sig != 0) die(sig);
+  // The child may have saved a cursor place of its own: the run's start place is put
+  // back by the number where the terminal gave it.
+  if (alt_ && position_.known())
+    cursor_back_to("\x1b[" + std::to_string(position_.line()) + ";" +
+                   std::to_string(position_.col()) + "H");
   stack_.take_back(*this);
   renderer_.invalidate();
   read_size();
@@ -582,7 +623,7 @@ void TerminalBackend::resume(Machine& m, int child_signal) {
 
 // Everything the run did to the terminal and the process undone, the terminal closed.
 void TerminalBackend::release() {
-  await_position(machine());  // an answer still on its way would reach the shell
+  await_late_answer(machine());  // an answer still on its way would reach the shell
   stack_.unwind(*this);
   flush();
   modes_record_.forget();
@@ -641,7 +682,7 @@ std::string TerminalBackend::unread_typed_ahead(const Machine& m) {
   for (term::InputEvent e; decoder_.next(e);)
     if (e.kind == term::InputEvent::Kind::KEY) typed += e.raw;
   // A run that saw no mouse report skips the round trip.
-  if (mouse_ && position_.answers() && mouse_seen_) typed += replies_after_mouse_off();
+  if (mouse_ && caps_.answers_position && mouse_seen_) typed += replies_after_mouse_off();
   return typed;
 }
 
@@ -649,14 +690,22 @@ void TerminalBackend::stop(Machine& m) {
   if (!started_ || stopped_) return;
   handle_signals(nullptr);
   if (handover_.active()) resume(m, 0);
-  await_position(m);  // an answer still on its way would reach the shell
+  await_late_answer(m);  // an answer still on its way would reach the shell
   // All but the raw mode, which stays while the terminal's answers are read and the keys
   // typed ahead are pushed back.
   stack_.unwind(*this, 1);
   if (m.drawn && m.cells != start_cells_) {
-    kept_.keep(m.cells, m.cursor_col, m.cursor_line, term::output_options(caps_, mono_),
-               renderer_.lines(), renderer_.cols(), out_);
+    // A run that never waited sent no frame: its start place is saved here.
+    if (!alt_) out_ += kCursorSave;
+    kept_.paint(m.cells, m.cursor_col, m.cursor_line, term::output_options(caps_, mono_),
+                renderer_.lines(), renderer_.cols(), out_);
+    const term::ExitPlace place = term::exit_place(m.cursor_col, m.cursor_line, start_col_,
+                                                   start_line_, position_, caps_.line_absolute);
+    out_ += place.bytes;
     out_ += kDrawingOff;
+    kept_.record(place.line, place.col);
+  } else if (alt_ && !caps_.alt_screen) {
+    kept_.forget();  // erased from the only screen there is
   }
   const std::string typed_ahead = unread_typed_ahead(m);
   flush();

@@ -32,6 +32,7 @@ TerminfoFacts read_terminfo(const char* term) {
   f.erase_chars = !string_cap("ech").empty();
   f.back_colour_erase = tigetflag("bce") > 0;
   f.answers_position = !string_cap("u7").empty();
+  f.line_absolute = string_cap("vpa") == "\x1b[%i%p1%dd";
   f.acs_pairs = string_cap("acsc");
   f.acs_on = string_cap("smacs");
   f.acs_off = string_cap("rmacs");

@@ -110,3 +110,41 @@ TEST(ExitStack, AFullStackRefusesTheChange) {
   EXPECT_FALSE(stack.push({.set = "z", .undo = "w"}, term));
   EXPECT_EQ(term.log, "");
 }
+
+// The cursor's saved place is a snapshot: noted again after Ctrl-Z (the shell wrote its
+// lines meanwhile), never after a child (whose own saved place is not the run's) nor on a
+// terminal whose state is not known; its undo can be learned later.
+TEST(ExitStack, ASnapshotIsNotedAgainOnlyAfterAStop) {
+  const struct {
+    const char* way;
+    const char* log;
+  } cases[] = {
+      {"stop", "D-A-S-M-<cooked>" "<raw>M+S+A+"},
+      {"child", "D-M-<cooked>" "<raw>M+A+"},
+      {"continued", "<raw>M+A+"},
+  };
+  for (const auto& c : cases) {
+    FakeTerminal term;
+    termios saved{}, raw{};
+    term.raw = &raw;
+    ExitStack stack;
+    stack.push({.set = {}, .undo = {}, .set_modes = &raw, .undo_modes = &saved}, term);
+    stack.push({.set = "M+", .undo = "M-"}, term);
+    stack.push({.set = "S+", .undo = "S-", .kept_for_child = true, .snapshot = true}, term);
+    stack.push({.set = "A+", .undo = "A-", .kept_for_child = true}, term);
+    stack.push({.set = {}, .undo = "D-"}, term);
+    term.log.clear();
+    const std::string way = c.way;
+    if (way == "continued") {
+      stack.reapply(term);
+    } else {
+      stack.give_back(term, way == "child");
+      stack.take_back(term);
+    }
+    EXPECT_EQ(term.log, c.log) << c.way;
+    stack.set_undo(2, "S=");
+    term.log.clear();
+    stack.unwind(term);
+    EXPECT_EQ(term.log, "D-A-S=M-<cooked>") << c.way;
+  }
+}

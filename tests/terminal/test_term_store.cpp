@@ -17,6 +17,7 @@ TEST(LastScreenFormat, RoundTripAndWhatIsRefused) {
   s.col = 3;
   s.lines = 40;
   s.cols = 132;
+  s.session = "4711.123456";
   const std::string good = encode_last_screen(s);
   LastScreen back;
   ASSERT_TRUE(decode_last_screen(good, back));
@@ -25,6 +26,7 @@ TEST(LastScreenFormat, RoundTripAndWhatIsRefused) {
   EXPECT_EQ(back.col, 3);
   EXPECT_EQ(back.lines, 40);
   EXPECT_EQ(back.cols, 132);
+  EXPECT_EQ(back.session, "4711.123456");
 
   const std::string cells = good.substr(good.find('\n') + 1);
   const struct {
@@ -33,10 +35,13 @@ TEST(LastScreenFormat, RoundTripAndWhatIsRefused) {
   } refused[] = {
       {"empty", ""},
       {"no header line", cells},
-      {"other magic", "PELMORA-SCREEN 2 1 1 25 80\n" + cells},
-      {"three numbers", "PELMORA-SCREEN 1 1 1 25\n" + cells},
-      {"five numbers", "PELMORA-SCREEN 1 1 1 25 80 9\n" + cells},
-      {"not a number", "PELMORA-SCREEN 1 1 x 25 80\n" + cells},
+      {"other magic", "PELMORA-SCREEN 9 1 1 25 80 1.2\n" + cells},
+      {"a record of no session (an older kit's)", "PELMORA-SCREEN 1 1 1 25 80\n" + cells},
+      {"no session", "PELMORA-SCREEN 2 1 1 25 80\n" + cells},
+      {"empty session", "PELMORA-SCREEN 2 1 1 25 80 \n" + cells},
+      {"two sessions", "PELMORA-SCREEN 2 1 1 25 80 1.2 3.4\n" + cells},
+      {"three numbers", "PELMORA-SCREEN 2 1 1 25 1.2\n" + cells},
+      {"not a number", "PELMORA-SCREEN 2 1 x 25 80 1.2\n" + cells},
       {"cells cut short", good.substr(0, good.size() - 1)},
       {"cells too many", good + "x"},
   };

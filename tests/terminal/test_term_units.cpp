@@ -104,35 +104,74 @@ TEST(KeptScreen, TheRecordAndWhenTheTerminalStillShowsIt) {
     EXPECT_EQ(last.line, k.want_line);
     EXPECT_EQ(last.cells, cells);
   }
-  const LastScreen last = last_screen_of(cells, 3, 25, 25, 80);
+  LastScreen last = last_screen_of(cells, 3, 25, 25, 80);
+  LastScreen column_unknown = last;
+  column_unknown.col = 0;
+  LastScreen place_unknown = column_unknown;
+  place_unknown.line = 0;
   const struct {
+    const LastScreen& record;
     int lines, cols, line, col;
     bool shown;
   } checks[] = {
-      {25, 80, 25, 3, true},  {25, 80, 25, 4, false}, {25, 80, 24, 3, false},
-      {26, 80, 25, 3, false}, {25, 81, 25, 3, false},
+      {last, 25, 80, 25, 3, true},           {last, 25, 80, 25, 4, false},
+      {last, 25, 80, 24, 3, false},          {last, 26, 80, 25, 3, false},
+      {last, 25, 81, 25, 3, false},          {column_unknown, 25, 80, 25, 17, true},
+      {column_unknown, 25, 80, 24, 17, false}, {place_unknown, 25, 80, 25, 3, false},
   };
   for (const auto& c : checks)
-    EXPECT_EQ(still_shown(last, c.lines, c.cols, c.line, c.col), c.shown)
-        << c.lines << "x" << c.cols << " at " << c.line << ";" << c.col;
+    EXPECT_EQ(still_shown(c.record, c.lines, c.cols, c.line, c.col), c.shown)
+        << c.record.line << ";" << c.record.col << " " << c.lines << "x" << c.cols << " at "
+        << c.line << ";" << c.col;
 }
 
-TEST(CursorQuery, OutstandingUntilAnsweredOrGivenUp) {
+TEST(CursorQuery, OutstandingUntilAnsweredAndForgottenAfterAStop) {
   CursorQuery q;
   EXPECT_FALSE(q.outstanding());
   EXPECT_FALSE(q.known());
   q.asked(1000);
   EXPECT_TRUE(q.outstanding());
-  EXPECT_EQ(q.deadline(), 1000 + CursorQuery::ANSWER_MS);
+  EXPECT_EQ(q.asked_at(), 1000);
   q.answered(12, 7);
   EXPECT_FALSE(q.outstanding());
   EXPECT_TRUE(q.known());
   EXPECT_TRUE(q.answers());
   EXPECT_EQ(q.line(), 12);
   EXPECT_EQ(q.col(), 7);
+  q.forget();
+  EXPECT_FALSE(q.known());
+  EXPECT_TRUE(q.answers());
   CursorQuery silent;
   silent.asked(0);
   silent.give_up();
   EXPECT_FALSE(silent.outstanding());
   EXPECT_FALSE(silent.answers());
+}
+
+TEST(ExitPlace, TheStartPlaceNeedsNoNumber) {
+  CursorQuery unknown;
+  CursorQuery known;
+  known.answered(14, 9);
+  const struct {
+    const char* what;
+    int col, line;  // the model's cursor at the end; it started at (1, 1)
+    const CursorQuery& query;
+    bool vpa;
+    const char* bytes;
+    int want_line, want_col;
+  } cases[] = {
+      {"the start place", 1, 1, unknown, true, "\x1b" "8", 0, 0},
+      {"the start column on line 25", 1, 25, unknown, true, "\x1b" "8\x1b[25d", 25, 0},
+      {"no line-absolute move", 1, 25, unknown, false, "\x1b[25;1H", 25, 1},
+      {"another column", 30, 25, unknown, true, "\x1b[25;30H", 25, 30},
+      {"known: the start place", 1, 1, known, true, "\x1b[14;9H", 14, 9},
+      {"known: line 25", 1, 25, known, true, "\x1b[25;9H", 25, 9},
+      {"known: another column", 30, 20, known, true, "\x1b[20;30H", 20, 30},
+  };
+  for (const auto& c : cases) {
+    const ExitPlace p = exit_place(c.col, c.line, 1, 1, c.query, c.vpa);
+    EXPECT_EQ(p.bytes, c.bytes) << c.what;
+    EXPECT_EQ(p.line, c.want_line) << c.what;
+    EXPECT_EQ(p.col, c.want_col) << c.what;
+  }
 }
