@@ -404,6 +404,15 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
        .want_line = START_LINE, .want_col = START_COL + 3, .env = {"PELMORA_MOUSE=0"}});
   add({.name = "hasmouse", .argv = {"hasmouse"}, .delay = 0, .want_exit = 1,
        .want_line = START_LINE, .want_col = START_COL});
+  // No alternate screen (the Linux console): the kit's screen is erased at the end and the
+  // cursor is back where it stood, or on the exit line of the kept screen.
+  add({.name = "pelmora linux", .argv = {"pelmora", "10", "5", "T", "A", "B", "C"}, .delay = 0,
+       .keys = {kDown, "\r"}, .want_exit = 2, .want_line = START_LINE, .want_col = START_COL,
+       .env = {"TERM=linux"}});
+  add({.name = "pelmora/Keep linux",
+       .argv = {"pelmora", "10", "5", "T", "A", "B", "C", "/Keep"}, .delay = 0,
+       .keys = {kDown, "\r"}, .want_exit = 2, .want_line = 25, .want_col = START_COL,
+       .env = {"TERM=linux"}});
   if (delay == 0 || never) {
     // A screen kept in one session is not shown by a run in the next one on the same
     // terminal, which does not ask where the cursor is either.
