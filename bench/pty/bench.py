@@ -4,9 +4,12 @@ terminal of (80 x 25, TERM=xterm-256color): every byte is timestamped, and the c
 position query (ESC [ 6 n) is answered at once, 20 ms late, or never. Prints side by side:
 the time to the first whole frame in each case, its bytes, bytes per Down, and wake-ups
 per second while idle (context switches from /proc). See README.md."""
-import os, pty, select, signal, struct, sys, fcntl, termios, time
+import os, pty, select, shutil, signal, struct, sys, fcntl, tempfile, termios, time
 
 PELMORA = sys.argv[1] if len(sys.argv) > 1 else "build/bin/pelmora"
+HASMOUSE = os.path.join(os.path.dirname(PELMORA), "hasmouse")
+# Another build of the kit (say, before a change): measured in the same runs, interleaved.
+BEFORE = sys.argv[2] if len(sys.argv) > 2 else None
 RUNS = int(os.environ.get("RUNS", "7"))
 IDLE_SECONDS = float(os.environ.get("IDLE_SECONDS", "5"))
 ITEMS = [f"Item {i}" for i in range(1, 11)]
@@ -15,10 +18,27 @@ QUIET_S = 0.05  # a frame is whole when the program has been silent this long
 
 def commands():
     tagged = [x for i, t in enumerate(ITEMS, 1) for x in (str(i), t)]
+    before = {"before": [BEFORE, "20", "5", "Pick one", *ITEMS]} if BEFORE else {}
     return {
         "pelmora": [PELMORA, "20", "5", "Pick one", *ITEMS],
+        **before,
         "dialog": ["dialog", "--menu", "Pick one", "18", "40", "10", *tagged],
         "whiptail": ["whiptail", "--menu", "Pick one", "18", "40", "10", *tagged],
+    }
+
+
+def one_shot_commands():
+    """Runs that draw (or only look) and end at once: a script polling over a serial line."""
+    before = {}
+    if BEFORE:
+        before = {"before /NoWait": [BEFORE, "20", "5", "Pick one", *ITEMS, "/NoWait"],
+                  "before hasmouse": [os.path.join(os.path.dirname(BEFORE), "hasmouse")]}
+    return {
+        "pelmora /NoWait": [PELMORA, "20", "5", "Pick one", *ITEMS, "/NoWait"],
+        "hasmouse": [HASMOUSE],
+        **before,
+        "dialog --infobox": ["dialog", "--infobox", "Pick one", "5", "40"],
+        "whiptail --infobox": ["whiptail", "--infobox", "Pick one", "5", "40"],
     }
 
 
@@ -27,11 +47,15 @@ class Term:
 
     def __init__(self, argv, answer):
         self.answer = answer  # seconds until the position answer, None for never
+        # Each run keeps its last-screen records in a folder of its own, removed at its end:
+        # no run finds what an earlier one left.
+        self.runtime = tempfile.mkdtemp(prefix="pty-bench-")
         self.t0 = time.monotonic()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color",
-                   "LANG": "C.UTF-8", "HOME": os.environ.get("HOME", "/tmp")}
+                   "LANG": "C.UTF-8", "HOME": os.environ.get("HOME", "/tmp"),
+                   "XDG_RUNTIME_DIR": self.runtime}
             os.execvpe(argv[0], argv, env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         self.chunks = []  # (time, bytes)
@@ -102,19 +126,55 @@ class Term:
         except ChildProcessError:
             pass
         os.close(self.fd)
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def run_to_end(self, limit=5.0):
+        """Plays the terminal until the program ends: ms from the fork to its exit."""
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            self.pump(time.monotonic() + 0.002)
+            pid, _ = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                took = (time.monotonic() - self.t0) * 1000
+                os.close(self.fd)
+                shutil.rmtree(self.runtime, ignore_errors=True)
+                return took
+        self.end()
+        return None
+
+
+def median(values):
+    values = sorted(v for v in values if v is not None)
+    return values[len(values) // 2] if values else None
+
+
+def one_frame(argv, answer):
+    """(ms to the first whole frame, its bytes) of one run."""
+    t = Term(argv, answer)
+    last, size = t.burst_after(t.t0, must_contain=b"Item 10")
+    t.end()
+    return (None if last is None else (last - t.t0) * 1000), size
 
 
 def first_frame(argv, answer):
     """(ms to the first whole frame, its bytes), the median of RUNS runs."""
-    times, size = [], 0
+    runs = [one_frame(argv, answer) for _ in range(RUNS)]
+    return median(ms for ms, _ in runs), runs[-1][1]
+
+
+def interleaved(measure, argvs, answer):
+    """measure(argv, answer) for each program in turn, RUNS rounds: the medians, in order.
+    Interleaved, so a change in the machine's load falls on every program alike."""
+    got = [[] for _ in argvs]
     for _ in range(RUNS):
-        t = Term(argv, answer)
-        last, size = t.burst_after(t.t0, must_contain=b"Item 10")
-        if last is not None:
-            times.append((last - t.t0) * 1000)
-        t.end()
-    times.sort()
-    return (times[len(times) // 2] if times else None), size
+        for i, argv in enumerate(argvs):
+            got[i].append(measure(argv, answer))
+    return got
+
+
+def whole_run(argv, answer):
+    """ms from the fork to the exit of one run."""
+    return Term(argv, answer).run_to_end()
 
 
 def per_key_and_idle(argv):
@@ -143,13 +203,14 @@ def cat_of(frame_bytes_argv):
 
 
 def main():
-    rows = {}
+    rows = {name: {} for name in commands()}
+    argvs = list(commands().values())
+    for label, answer in (("now", 0.0), ("late", 0.020), ("none", None)):
+        for name, runs in zip(rows, interleaved(one_frame, argvs, answer)):
+            rows[name][label] = median(ms for ms, _ in runs)
+            rows[name]["bytes"] = runs[-1][1]
     for name, argv in commands().items():
-        r = {}
-        for label, answer in (("now", 0.0), ("late", 0.020), ("none", None)):
-            r[label], r["bytes"] = first_frame(argv, answer)
-        r["down"], r["wakeups"] = per_key_and_idle(argv)
-        rows[name] = r
+        rows[name]["down"], rows[name]["wakeups"] = per_key_and_idle(argv)
     floor = cat_of(commands()["pelmora"])
     fmt = lambda v, f: "-" if v is None else f.format(v)
     print(f"pty 80 x 25, ten items, median of {RUNS} runs, from fork to the frame's last "
@@ -164,6 +225,12 @@ def main():
         (f"idle wake-ups per s ({IDLE_SECONDS:g} s)", "wakeups", "{:.1f}"),
     ]:
         print(f"{label:34}" + "".join(f"{fmt(r.get(key), f):>10}" for r in rows.values()))
+    print(f"\nfrom the fork to the exit, median of {RUNS} runs, ms")
+    shots = one_shot_commands()
+    print(f"{'':28}" + "".join(f"{n:>20}" for n in shots))
+    for label, answer in (("answer at once", 0.0), ("no answer", None)):
+        runs = interleaved(whole_run, list(shots.values()), answer)
+        print(f"{label:28}" + "".join(f"{fmt(median(r), '{:.1f}'):>20}" for r in runs))
 
 
 if __name__ == "__main__":
