@@ -24,9 +24,9 @@ bool still_shown(const LastScreen& last, int lines, int cols, int line, int col)
          (last.col == 0 || last.col == col);
 }
 
-void KeptScreen::open(int tty_fd) {
+void KeptScreen::open(int tty_fd, const std::string& session) {
   path_ = terminal_file(tty_fd, "screen");
-  session_ = session_of(tty_fd);
+  session_ = session;
 }
 
 bool KeptScreen::candidate(int lines, int cols) {

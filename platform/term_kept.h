@@ -23,7 +23,7 @@ bool still_shown(const LastScreen& last, int lines, int cols, int line, int col)
 
 class KeptScreen {
  public:
-  void open(int tty_fd);
+  void open(int tty_fd, const std::string& session);
   // A record of this session for a terminal of this size: whether the terminal still shows
   // it depends on where its cursor stands. Any other record is removed.
   bool candidate(int lines, int cols);

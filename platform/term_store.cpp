@@ -158,6 +158,16 @@ void replace_file(const std::string& path, std::string_view data) {
   if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) ::unlink(tmp.c_str());
 }
 
+bool session_is_silent(const std::string& path, const std::string& session) {
+  std::string data;
+  return !session.empty() && read_small_file(path, data, 256) &&
+         data == "PELMORA-SILENT 1 " + session + "\n";
+}
+
+void note_silent_session(const std::string& path, const std::string& session) {
+  if (!session.empty()) replace_file(path, "PELMORA-SILENT 1 " + session + "\n");
+}
+
 bool read_last_screen(const std::string& path, LastScreen& s) {
   std::string data;
   return read_small_file(path, data, 128 + sizeof(ScreenImage)) && decode_last_screen(data, s);

@@ -38,6 +38,11 @@ std::string terminal_file(int tty_fd, const char* name);
 // pseudo-terminal numbers are reused, the pair is not); empty when it cannot be told.
 std::string session_of(int tty_fd);
 
+// A terminal session that let a cursor position query go unanswered: later runs in it
+// do not ask. The file is "PELMORA-SILENT 1 <session>\n".
+bool session_is_silent(const std::string& path, const std::string& session);
+void note_silent_session(const std::string& path, const std::string& session);
+
 bool read_last_screen(const std::string& path, LastScreen& s);
 void write_last_screen(const std::string& path, const LastScreen& s);
 

@@ -140,6 +140,9 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   // Where the model's cursor stood at start: the terminal's start place, wherever that is.
   int start_col_ = 1, start_line_ = 1;
   bool start_screen_looked_ = false;
+  // This terminal session let a question go unanswered: it is not asked again.
+  std::string session_, silent_path_;
+  bool silent_ = false;
   bool mouse_ = false;  // reporting wanted (the model's driver is present)
   bool alt_ = false;    // the full-screen take-over has happened
   bool cursor_style_pushed_ = false;
@@ -277,7 +280,10 @@ bool TerminalBackend::start(Machine& m) {
   renderer_.set_options(term::output_options(caps_, mono_));
   decoder_.set_charset(caps_.charset);
   read_size();
-  kept_.open(fd_);
+  session_ = term::session_of(fd_);
+  silent_path_ = term::terminal_file(fd_, "silent");
+  silent_ = term::session_is_silent(silent_path_, session_);
+  kept_.open(fd_, session_);
   m.con.video_mode = static_cast<uint8_t>(mono_ ? MODE_MONO : MODE_CO80);
   if (mono_) m.cursor_shape = CURSOR_MONO_UNDERLINE;
   m.mouse.present = mouse_;
@@ -331,7 +337,7 @@ void TerminalBackend::query_cursor() {
   // Only a terminal that says it answers is asked. Keys already typed ahead would be
   // read with the answer and could not be left for the next program of the script; the
   // query is skipped then (the screen starts blank).
-  if (!caps_.answers_position) return;
+  if (!caps_.answers_position || silent_) return;
   pollfd p{fd_, POLLIN, 0};
   if (::poll(&p, 1, 0) != 0) return;
   out_ += "\x1b[6n";
@@ -691,6 +697,7 @@ void TerminalBackend::stop(Machine& m) {
   handle_signals(nullptr);
   if (handover_.active()) resume(m, 0);
   await_late_answer(m);  // an answer still on its way would reach the shell
+  if (position_.outstanding()) term::note_silent_session(silent_path_, session_);
   // All but the raw mode, which stays while the terminal's answers are read and the keys
   // typed ahead are pushed back.
   stack_.unwind(*this, 1);

@@ -1,6 +1,10 @@
 // The per-terminal store's file formats and the replies stripped at the end of a run.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -92,4 +96,33 @@ TEST(StripReplies, ReportsGoTypedKeysStay) {
     EXPECT_EQ(strip_replies(c.in, seen), c.out) << c.in.size();
     EXPECT_EQ(seen, c.position) << c.in.size();
   }
+}
+
+// A session noted as silent (its terminal let a question go unanswered) is not asked again;
+// the note says nothing about any other session, and no session (none could be told) is
+// never noted.
+TEST(SilentSession, NotedForThatSessionOnly) {
+  char dir[] = "/tmp/term-store-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/silent-34816";
+  EXPECT_FALSE(session_is_silent(path, "100.5000"));
+  note_silent_session(path, "100.5000");
+  const struct {
+    const char* session;
+    bool silent;
+  } cases[] = {{"100.5000", true}, {"100.5001", false}, {"10.5000", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(session_is_silent(path, c.session), c.silent) << c.session;
+  note_silent_session(path, "");
+  EXPECT_TRUE(session_is_silent(path, "100.5000"));
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+
+TEST(SilentSession, NoTerminalNoSession) {
+  EXPECT_EQ(session_of(-1), "");
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  EXPECT_EQ(session_of(p[0]), "");
+  close(p[0]);
+  close(p[1]);
 }
