@@ -167,10 +167,12 @@ void con_set_text_background(int color) {
 
 void con_set_text_attr(uint8_t attr) { machine().con.attribute = attr; }
 
-// The cursor's place may wait on the terminal's answer to where its cursor stood at start.
-// A program reads the console's state (the cursor among it) before its first frame; that
-// read waits no longer than a terminal on this machine takes to answer, so the frame is not
-// held back by a slow link; a read of the cursor alone waits for the answer.
+// The screen and the cursor a run starts from may wait on the terminal's answer to where
+// its cursor stands (only where a screen the kit kept in this terminal session may still
+// show, see terminal.cpp): the first read of the console's state or of the screen settles
+// them. Later reads of the state wait no longer than a terminal on this machine takes to
+// answer, so the frame is not held back by a slow link; a read of the cursor alone waits
+// for the answer.
 constexpr int kStateReadWaitMs = 3;
 static Machine& machine_with_cursor(int wait_ms = -1) {
   Machine& m = machine();
