@@ -147,21 +147,25 @@ void InputDecoder::feed(const uint8_t* data, std::size_t size, int64_t now_ms) {
   if (size == 0) return;
   // The rest of an over-long sequence comes in the same burst; after a pause the bytes
   // are typed keys again.
-  if (skipping_ && now_ms - last_ms_ >= ESC_TIMEOUT_MS) skipping_ = false;
+  if (skipping_ && now_ms - last_ms_ >= escape_delay_ms_) skipping_ = false;
   buf_.append(reinterpret_cast<const char*>(data), size);
   last_ms_ = now_ms;
   parse(false);
 }
 
 void InputDecoder::tick(int64_t now_ms) {
-  if (now_ms - last_ms_ < ESC_TIMEOUT_MS) return;
+  if (now_ms - last_ms_ < escape_delay_ms_) return;
+  settle();
+}
+
+void InputDecoder::settle() {
   skipping_ = false;
   if (!buf_.empty()) parse(true);
 }
 
 int InputDecoder::timeout_ms(int64_t now_ms) const {
   if (buf_.empty()) return -1;
-  const int64_t left = last_ms_ + ESC_TIMEOUT_MS - now_ms;
+  const int64_t left = last_ms_ + escape_delay_ms_ - now_ms;
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
@@ -170,6 +174,24 @@ bool InputDecoder::next(InputEvent& event) {
   event = out_.front();
   out_.pop_front();
   return true;
+}
+
+void InputDecoder::add_key(std::string_view bytes, uint16_t word) {
+  // "ESC [ M" begins a mouse report whatever an old console's description makes of it.
+  if (bytes.size() < 2 || static_cast<uint8_t>(bytes[0]) != ESC || bytes == "\x1b[M" ||
+      bytes.size() > kLongestSequence)
+    return;
+  // The keypad's digits in application mode stay digits where an old description names
+  // them function keys (vt100's kf5-kf10): typed text is not given up for them.
+  for (const KeySequence& s : kSequences)
+    if (bytes == s.bytes && (s.word & 0xFF) != 0) return;
+  for (NamedKey& k : described_) {
+    if (k.bytes == bytes) {
+      k.word = word;
+      return;
+    }
+  }
+  described_.push_back({std::string(bytes), word});
 }
 
 void InputDecoder::key(uint16_t word, bool alt) {
@@ -181,6 +203,12 @@ void InputDecoder::key(uint16_t word, bool alt) {
 }
 
 void InputDecoder::lookup(const std::string& normalised) {
+  for (const NamedKey& k : described_) {
+    if (normalised == k.bytes) {
+      key(k.word);
+      return;
+    }
+  }
   for (const KeySequence& s : kSequences) {
     if (normalised == s.bytes) {
       key(s.word);
@@ -211,7 +239,25 @@ std::size_t InputDecoder::decode(bool settle) {
     skipping_ = false;
     if (b >= 0x40 && b <= 0x7E) return 1;
   }
-  if (b == ESC) return decode_escape(settle);
+  if (b == ESC) {
+    // The description's own strings first, the longest that matches; bytes that could
+    // still grow into one wait for the rest.
+    const NamedKey* found = nullptr;
+    bool longer = false;
+    for (const NamedKey& k : described_) {
+      if (buf_.compare(0, k.bytes.size(), k.bytes) == 0) {
+        if (found == nullptr || k.bytes.size() > found->bytes.size()) found = &k;
+      } else if (k.bytes.compare(0, buf_.size(), buf_) == 0) {
+        longer = true;
+      }
+    }
+    if (longer && !settle) return 0;
+    if (found != nullptr) {
+      key(found->word);
+      return found->bytes.size();
+    }
+    return decode_escape(settle);
+  }
   if (b >= 0x80 && charset_ != Charset::UTF8) {
     const char32_t cp = codeset_to_unicode(charset_, b);
     if (cp == 0) eight_bit_byte(b);

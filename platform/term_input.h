@@ -13,13 +13,15 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "term_caps.h"
 
 namespace pc::term {
 
-// A lone Esc is the Esc key once this long has passed without the rest of a sequence.
-// Terminals send a whole sequence in one burst; a person cannot type Esc and "[" this fast.
+// A lone Esc is the Esc key once this long has passed without the rest of a sequence (the
+// default: ESCDELAY and a slow serial line set it longer, term_keys.h). Terminals send a
+// whole sequence in one burst; a person cannot type Esc and "[" this fast.
 constexpr int ESC_TIMEOUT_MS = 25;
 
 // The word of an escape sequence the table does not know: one extended key (ASCII 0) with
@@ -59,9 +61,19 @@ class InputDecoder {
   void feed(std::string_view bytes, int64_t now_ms) {
     feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now_ms);
   }
-  // Settles an unfinished sequence that has waited ESC_TIMEOUT_MS (a lone Esc becomes the
-  // Esc key).
+  // Settles an unfinished sequence whose last byte came escape_delay() ago or earlier (a
+  // lone Esc becomes the Esc key).
   void tick(int64_t now_ms);
+  // Settles whatever waits, now (the end of a run: no more bytes will be read).
+  void settle();
+  // The longest gap between the bytes of one key, in milliseconds.
+  void set_escape_delay(int ms) { escape_delay_ms_ = ms < 0 ? 0 : ms; }
+  int escape_delay() const { return escape_delay_ms_; }
+  // A key the terminal's description names, taken whole before the built-in table. A
+  // string that does not begin with ESC is left to the table (a control byte is a key of
+  // its own, whatever the description calls it), and so is one the table reads as a
+  // typed character.
+  void add_key(std::string_view bytes, uint16_t word);
   // Milliseconds until tick() settles the waiting bytes; -1 when nothing waits.
   int timeout_ms(int64_t now_ms) const;
   bool waiting() const { return !buf_.empty(); }
@@ -82,6 +94,12 @@ class InputDecoder {
   // Dropping the rest of a sequence that grew past the longest one taken.
   bool skipping_ = false;
   Charset charset_ = Charset::UTF8;
+  int escape_delay_ms_ = ESC_TIMEOUT_MS;
+  struct NamedKey {
+    std::string bytes;
+    uint16_t word;
+  };
+  std::vector<NamedKey> described_;
 
   void parse(bool settle);
   std::size_t decode(bool settle);

@@ -60,6 +60,7 @@
 #include "machine.h"
 #include "term_caps.h"
 #include "term_input.h"
+#include "term_keys.h"
 #include "term_output.h"
 #include "term_replies.h"
 #include "term_store.h"
@@ -173,6 +174,7 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   bool handing_over_ = false;  // a child program has the terminal
   term::ExitStack stack_;
   term::InputDecoder decoder_;
+  term::TerminfoKeys keys_;  // the exit stack holds views of its keypad strings
   term::Renderer renderer_;
   CellGrid start_cells_{};
   int tty_line_ = 0, tty_col_ = 0;  // the terminal's cursor at start, 0 when unknown
@@ -301,6 +303,9 @@ bool TerminalBackend::start(Machine& m) {
   mouse_ = !m.without_mouse && caps_.mouse;
   renderer_.set_options(term::output_options(caps_, mono_));
   decoder_.set_charset(caps_.charset);
+  keys_ = term::read_terminfo_keys(env.term);
+  for (const auto& k : keys_.keys) decoder_.add_key(k.bytes, k.word);
+  decoder_.set_escape_delay(term::escape_delay_ms(std::getenv("ESCDELAY"), ::cfgetospeed(&saved_)));
   read_size();
   screen_path_ = term::terminal_file(fd_, "screen");
 
@@ -310,6 +315,7 @@ bool TerminalBackend::start(Machine& m) {
 
   query_cursor();
   push({.set = kMetaOn, .undo = kMetaOff});
+  if (!keys_.keypad_on.empty()) push({.set = keys_.keypad_on, .undo = keys_.keypad_off});
   if (mouse_) push({.set = kMouseOn, .undo = kMouseOff});
   flush();
 
@@ -789,7 +795,7 @@ void TerminalBackend::stop(Machine& m) {
     if (::poll(&p, 1, decoder_.timeout_ms(monotonic_ms())) <= 0 || ::read(fd_, &b, 1) != 1) break;
     decoder_.feed(&b, 1, monotonic_ms());
   }
-  decoder_.tick(monotonic_ms() + term::ESC_TIMEOUT_MS);
+  decoder_.settle();
   for (term::InputEvent e; decoder_.next(e);)
     if (e.kind == term::InputEvent::Kind::KEY) typed_ahead += e.raw;
   // A run that saw no mouse report skips the round trip.

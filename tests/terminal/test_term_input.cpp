@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/term_input.h"
+#include "platform/term_keys.h"
 #include "screen/keys.h"
 
 using pc::term::InputDecoder;
@@ -327,4 +328,70 @@ TEST(TermInput, AfterAPauseTheTailOfAnOverLongSequenceIsTypedAgain) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].word, pc::term::KEY_UNKNOWN);
   EXPECT_EQ(events[1].word, 0x0433);
+}
+
+// ESCDELAY and the line's speed set the longest gap between the bytes of one key; the gap
+// after any byte of a sequence counts, not only the one after ESC.
+TEST(TermInput, EscapeDelayBoundsEveryGapWithinAKey) {
+  struct Case {
+    const char* what;
+    int delay;
+    std::vector<std::pair<std::string, int64_t>> reads;  // bytes and their arrival
+    W keys;
+  } cases[] = {
+      {"default: 30 ms after ESC is Esc", pc::term::ESC_TIMEOUT_MS,
+       {{"\x1b", 0}, {"[B", 30}}, {0x011B, 0x1A5B, 0x3042}},
+      {"ESCDELAY 100: 90 ms after ESC", 100, {{"\x1b", 0}, {"[B", 90}}, {0x5000}},
+      {"ESCDELAY 100: 90 ms gaps after every byte", 100,
+       {{"\x1b", 0}, {"[", 90}, {"2", 180}, {"~", 270}}, {0x5200}},
+      {"ESCDELAY 100: 120 ms after the parameter", 100,
+       {{"\x1b[", 0}, {"2", 50}, {"~", 170}}, {pc::term::KEY_UNKNOWN, 0x297E}},
+      {"ESCDELAY 0: a whole key in one read", 0, {{"\x1b[A", 0}}, {0x4800}},
+  };
+  for (const Case& c : cases) {
+    InputDecoder d;
+    d.set_escape_delay(c.delay);
+    W got;
+    for (const auto& [bytes, at] : c.reads) {
+      d.tick(at);  // the clock reached the byte's arrival before the byte was read
+      d.feed(bytes, at);
+    }
+    d.tick(c.reads.back().second + c.delay);
+    for (const InputEvent& e : drain(d)) got.push_back(e.word);
+    EXPECT_EQ(got, c.keys) << c.what;
+    EXPECT_FALSE(d.waiting()) << c.what;
+  }
+  InputDecoder d;
+  d.set_escape_delay(100);
+  d.feed("\x1b", 1000);
+  EXPECT_EQ(d.timeout_ms(1040), 60);
+  d.settle();  // the end of a run: what waits is settled at once
+  const auto events = drain(d);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].word, 0x011B);
+}
+
+TEST(TermInput, EscapeDelayFromEscdelayAndTheLineSpeed) {
+  struct Case {
+    const char* escdelay;
+    speed_t speed;
+    int delay;
+  } cases[] = {
+      {nullptr, B38400, pc::term::ESC_TIMEOUT_MS},  // a pseudo-terminal's usual speed
+      {nullptr, B9600, pc::term::ESC_TIMEOUT_MS},   // five bytes in 6 ms: the default holds
+      {"400", B38400, 400},
+      {"0", B38400, 4},       // no shorter than the line can bring a key
+      {"", B38400, pc::term::ESC_TIMEOUT_MS},
+      {"abc", B38400, pc::term::ESC_TIMEOUT_MS},
+      {"-5", B38400, pc::term::ESC_TIMEOUT_MS},
+      {"999999999", B38400, 60000},
+      {nullptr, B300, 334},   // 33 ms a byte: twice five bytes
+      {nullptr, B1200, 84},
+      {"10", B2400, 42},      // the line widens a short ESCDELAY
+      {"500", B300, 500},     // and never shortens a long one
+      {nullptr, B0, pc::term::ESC_TIMEOUT_MS},  // no speed (a hung-up line)
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pc::term::escape_delay_ms(c.escdelay, c.speed), c.delay)
+        << (c.escdelay ? c.escdelay : "(unset)") << " at " << pc::term::baud_of(c.speed);
 }
