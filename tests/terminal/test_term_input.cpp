@@ -395,3 +395,38 @@ TEST(TermInput, EscapeDelayFromEscdelayAndTheLineSpeed) {
     EXPECT_EQ(pc::term::escape_delay_ms(c.escdelay, c.speed), c.delay)
         << (c.escdelay ? c.escdelay : "(unset)") << " at " << pc::term::baud_of(c.speed);
 }
+
+// Key strings from the terminal's description join the table, ahead of it; a control byte,
+// a keypad digit and the mouse report's start stay as the table reads them.
+TEST(TermInput, DescribedKeysJoinTheTable) {
+  InputDecoder d;
+  d.add_key("\x1b[50~", 0x5200);  // Insert
+  d.add_key("\x1b[H", 0x4F00);    // a description that says Home's string is End
+  d.add_key("\x1bOx", 0x4400);    // vt100's kf10 is the keypad's 8
+  d.add_key("\x1b[M", 0x3B00);    // an old console's F1 is the mouse report
+  d.add_key("\x08", 0x4B00);      // a description whose Left is Ctrl-H
+  d.add_key("\x1bZZ", 0x3C00);    // no CSI or SS3 shape at all
+  struct Case {
+    const char* bytes;
+    W keys;
+  } cases[] = {
+      {"\x1b[50~", {0x5200}}, {"\x1b[50;5~", {0x5200}}, {"\x1b[H", {0x4F00}},
+      {"\x1bOx", {0x4838}},   {"\x1b[M !%", {}},       {"\x08", {0x0E08}},
+      {"\x1bZZ", {0x3C00}},   {"\x1b[2~", {0x5200}},
+  };
+  for (const Case& c : cases) {
+    d.feed(c.bytes, 0);
+    d.tick(1000);
+    W got;
+    for (const InputEvent& e : drain(d))
+      if (e.kind == Kind::KEY) got.push_back(e.word);
+    EXPECT_EQ(got, c.keys) << c.bytes + 1;
+  }
+  // Byte by byte, the start of a described string waits for the rest.
+  d.feed("\x1bZ", 0);
+  EXPECT_TRUE(drain(d).empty());
+  d.feed("Z", 5);
+  const auto events = drain(d);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].word, 0x3C00);
+}
