@@ -59,3 +59,27 @@ constexpr uint16_t ALT_LETTERS[26] = {ALT_A, ALT_B, ALT_C, ALT_D, ALT_E, ALT_F, 
                                       ALT_H, ALT_I, ALT_J, ALT_K, ALT_L, ALT_M, ALT_N,
                                       ALT_O, ALT_P, ALT_Q, ALT_R, ALT_S, ALT_T, ALT_U,
                                       ALT_V, ALT_W, ALT_X, ALT_Y, ALT_Z};
+
+// Alt with a letter from a terminal that sends Meta as the eighth bit (xterm's default, also
+// behind tmux or GNU screen): the letter with bit 7 set, a Latin-1 character that code page
+// 437 often has ("è" for Alt-H, "á" for Alt-A; the decoder already takes the ones it lacks
+// as Alt). The Alt key's word for a key whose character is one of these, KEY_NONE for any
+// other. For input where no typed text is meant.
+constexpr uint16_t eight_bit_meta_alt(uint16_t key) {
+  // Code page 437's characters from 0x80 up, each as the letter whose Meta form it is
+  // ("." for none): 0x80 is "Ç", Meta with "G"; 0x8A is "è", Meta with "h".
+  constexpr const char* kLetters =
+      "G.ibd.egjkhonlDE"  // 0x80-0x8F
+      "IfFtvr.y.V......"  // 0x90-0x9F
+      "amszqQ.........."  // 0xA0-0xAF
+      "................"  // 0xB0-0xBF
+      "................"  // 0xC0-0xCF
+      "................"  // 0xD0-0xDF
+      "................"  // 0xE0-0xEF
+      "......w.........";  // 0xF0-0xFF: 0xF6 is "÷", Meta with "w"
+  const uint8_t ch = key_char(key);
+  if (ch < 0x80) return KEY_NONE;
+  const char letter = kLetters[ch - 0x80];
+  if (letter == '.') return KEY_NONE;
+  return ALT_LETTERS[letter >= 'a' ? letter - 'a' : letter - 'A'];
+}

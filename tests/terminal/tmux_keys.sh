@@ -63,4 +63,23 @@ check "split Down, ESCDELAY=1000: Down, then Enter on Beta" '^escdelay=2$'
 run "clear; stty 110; $menu; echo slow=\$?; stty 38400"
 split_down
 check "split Down at 110 baud: Down, then Enter on Beta" '^slow=2$'
+
+# Meta as the eighth bit behind a multiplexer: "è" is Alt-H, "á" Alt-A, though code page
+# 437 has both; a hot key that is the character itself keeps it.
+run "clear; $menu; echo meta=\$?"
+wait_for 'Gamma'
+send_hex c3 a8
+check "eighth-bit Meta: Alt-H opens the help page" 'Cursor Movement:'
+T send-keys -t t Escape
+wait_for 'Gamma'
+send_hex c3 a1
+check "eighth-bit Meta: Alt-A opens the about box" 'About'
+T send-keys -t t Escape
+wait_for 'Gamma'
+T send-keys -t t Escape
+check "eighth-bit Meta: the menu ends with Esc" '^meta=0$'
+run "clear; $BIN/pelmora 10 5 Title Alpha '~èBeta' Gamma; echo hot=\$?"
+wait_for 'Gamma'
+send_hex c3 a8
+check "eighth-bit Meta: a hot key \"è\" chooses its item" '^hot=2$'
 finish
