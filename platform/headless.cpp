@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "keys.h"
 #include "machine.h"
 
 namespace pc {
@@ -40,13 +41,13 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 0x1C0D}, {"Esc", 0x011B},   {"Tab", 0x0F09},  {"Backspace", 0x0E08},
-    {"Space", 0x3920}, {"Up", 0x4800},    {"Down", 0x5000}, {"Left", 0x4B00},
-    {"Right", 0x4D00}, {"Home", 0x4700},  {"End", 0x4F00},  {"PgUp", 0x4900},
-    {"PgDn", 0x5100},  {"Ins", 0x5200},   {"Del", 0x5300},  {"F1", 0x3B00},
-    {"F2", 0x3C00},    {"F3", 0x3D00},    {"F4", 0x3E00},   {"F5", 0x3F00},
-    {"F6", 0x4000},    {"F7", 0x4100},    {"F8", 0x4200},   {"F9", 0x4300},
-    {"F10", 0x4400},
+    {"Enter", KEY_ENTER}, {"Esc", KEY_ESC},   {"Tab", KEY_TAB},   {"Backspace", KEY_BACKSPACE},
+    {"Space", KEY_SPACE}, {"Up", KEY_UP},     {"Down", KEY_DOWN}, {"Left", KEY_LEFT},
+    {"Right", KEY_RIGHT}, {"Home", KEY_HOME}, {"End", KEY_END},   {"PgUp", KEY_PGUP},
+    {"PgDn", KEY_PGDN},   {"Ins", KEY_INS},   {"Del", KEY_DEL},   {"F1", KEY_F1},
+    {"F2", KEY_F2},       {"F3", KEY_F3},     {"F4", KEY_F4},     {"F5", KEY_F5},
+    {"F6", KEY_F6},       {"F7", KEY_F7},     {"F8", KEY_F8},     {"F9", KEY_F9},
+    {"F10", KEY_F10},
 };
 
 bool parse_cell(const std::string& arg, int& col, int& line) {
@@ -121,7 +122,7 @@ bool parse_token(const std::string& token, std::vector<Step>& steps) {
   }
   if (token.size() == 5 && token.compare(0, 4, "Alt-") == 0 && std::isalpha(static_cast<unsigned char>(token[4]))) {
     s.kind = Step::key;
-    s.word = static_cast<uint16_t>(scan::of_letter(token[4]) << 8);
+    s.word = key_word(scan::of_letter(token[4]));
     s.alt = true;
     steps.push_back(s);
     return true;
@@ -299,7 +300,7 @@ class HeadlessBackend final : public Backend {
 
 }  // namespace
 
-uint16_t word_for_char(uint8_t ch) { return static_cast<uint16_t>(scan::of_char(ch) << 8 | ch); }
+uint16_t word_for_char(uint8_t ch) { return key_word(scan::of_char(ch), ch); }
 
 std::unique_ptr<Backend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
 

@@ -1,4 +1,4 @@
-// The terminal's input bytes turned into PC key words and mouse events.
+// The terminal's input bytes turned into key words (keys.h) and mouse events.
 //
 // Pure: bytes and the time they arrived go in, events come out. No I/O, no clock of its
 // own, so split sequences and the Esc timeout are tested by feeding bytes and a fake time.
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "keys.h"
 #include "term_caps.h"
 
 namespace pc::term {
@@ -26,13 +27,13 @@ constexpr int ESC_TIMEOUT_MS = 25;
 
 // The word of an escape sequence the table does not know: one extended key (ASCII 0) with
 // a scan code no PC key has, so every program takes it as a key without meaning.
-constexpr uint16_t KEY_UNKNOWN = 0xFF00;
+constexpr uint16_t KEY_UNKNOWN = key_word(0xFF);
 
 struct InputEvent {
   enum class Kind : uint8_t { KEY, MOUSE, CURSOR_REPORT };
   enum class Action : uint8_t { PRESS, RELEASE, MOTION };
   Kind kind = Kind::KEY;
-  uint16_t word = 0;  // KEY: the BIOS word, scan code high, ASCII low
+  uint16_t word = 0;  // KEY: the key word (keys.h)
   bool alt = false;   // KEY: typed with Alt
   Action action = Action::PRESS;  // MOUSE
   int button = 0;                 // MOUSE: 0 left, 1 middle, 2 right, -1 none (motion)
@@ -49,7 +50,7 @@ struct KeySequence {
 // The table, for the key-dump tool and the tests.
 const KeySequence* key_sequences(std::size_t& count);
 
-// The BIOS word of a plain byte as a key (ASCII with its scan code, control keys, a code
+// The key word of a plain byte (ASCII with its scan code, control keys, a code
 // page 437 character with scan code 0).
 uint16_t word_of_byte(uint8_t byte);
 

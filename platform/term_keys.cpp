@@ -1,30 +1,22 @@
-// Key strings from terminfo, and the escape delay from ESCDELAY and the line's speed.
+// The key capabilities of terminfo, and the escape delay from ESCDELAY and the line's
+// speed. The database itself is read in terminfo_keys.cpp.
 #include "term_keys.h"
 
 #include <cstdlib>
 
-#include "pc.h"
+#include "keys.h"
 #include "term_input.h"
-
-// After the kit's own headers: the terminfo header defines a macro for every capability
-// name.
-#include <curses.h>
-#include <term.h>
 
 namespace pc::term {
 namespace {
 
-constexpr uint16_t ext(uint8_t scan_code) { return static_cast<uint16_t>(scan_code << 8); }
-
 constexpr KeyCapability kCapabilities[] = {
-    {"kcuu1", ext(scan::UP)},   {"kcud1", ext(scan::DOWN)}, {"kcub1", ext(scan::LEFT)},
-    {"kcuf1", ext(scan::RIGHT)}, {"khome", ext(scan::HOME)}, {"kend", ext(scan::END)},
-    {"kpp", ext(scan::PGUP)},   {"knp", ext(scan::PGDN)},   {"kich1", ext(scan::INS)},
-    {"kdch1", ext(scan::DEL)},  {"kf1", ext(scan::F1)},     {"kf2", ext(scan::F2)},
-    {"kf3", ext(scan::F3)},     {"kf4", ext(scan::F4)},     {"kf5", ext(scan::F5)},
-    {"kf6", ext(scan::F6)},     {"kf7", ext(scan::F7)},     {"kf8", ext(scan::F8)},
-    {"kf9", ext(scan::F9)},     {"kf10", ext(scan::F10)},   {"kbs", 0x0E08},
-    {"kent", 0x1C0D},           {"kcbt", 0x0F00},
+    {"kcuu1", KEY_UP},  {"kcud1", KEY_DOWN}, {"kcub1", KEY_LEFT}, {"kcuf1", KEY_RIGHT},
+    {"khome", KEY_HOME}, {"kend", KEY_END},  {"kpp", KEY_PGUP},   {"knp", KEY_PGDN},
+    {"kich1", KEY_INS}, {"kdch1", KEY_DEL},  {"kf1", KEY_F1},     {"kf2", KEY_F2},
+    {"kf3", KEY_F3},    {"kf4", KEY_F4},     {"kf5", KEY_F5},     {"kf6", KEY_F6},
+    {"kf7", KEY_F7},    {"kf8", KEY_F8},     {"kf9", KEY_F9},     {"kf10", KEY_F10},
+    {"kbs", KEY_BACKSPACE}, {"kent", KEY_ENTER}, {"kcbt", KEY_SHIFT_TAB},
 };
 
 // The longest ESCDELAY taken: a lone Esc that waits longer than this is no key.
@@ -32,34 +24,11 @@ constexpr long kLongestDelay = 60000;
 // A key's bytes on a serial line: ESC [ 1 5 ~ (F5 and up) is the longest of the usual.
 constexpr long kKeyBytes = 5;
 
-std::string string_cap(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  return s;
-}
-
 }  // namespace
 
 const KeyCapability* key_capabilities(std::size_t& count) {
   count = sizeof kCapabilities / sizeof kCapabilities[0];
   return kCapabilities;
-}
-
-TerminfoKeys read_terminfo_keys(const char* term) {
-  TerminfoKeys out;
-  if (term == nullptr || *term == '\0') return out;
-  int err = 0;
-  if (setupterm(term, -1, &err) != OK) return out;
-  for (const KeyCapability& c : kCapabilities) {
-    std::string bytes = string_cap(c.name);
-    if (!bytes.empty()) out.keys.push_back({std::move(bytes), c.word});
-  }
-  out.keypad_on = string_cap("smkx");
-  out.keypad_off = string_cap("rmkx");
-  // A mode turned on that cannot be turned off stays off.
-  if (out.keypad_off.empty()) out.keypad_on.clear();
-  del_curterm(cur_term);
-  return out;
 }
 
 long baud_of(speed_t speed) {
