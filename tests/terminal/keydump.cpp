@@ -3,8 +3,9 @@
 //
 //   keydump [--keep]
 //
-// Each key shows as "key SSCC": its scan code, then its character, both in hex. "q" ends it. The first line of the screen it started from is shown at the bottom (the
-// kit's last screen, or blank). Without --keep the screen is put back at the end.
+// Each key shows as "key SSCC": its scan code, then its character, both in hex. "q" ends
+// it. The first line of the screen it started from is shown at the bottom (the kit's last
+// screen, or blank). Without --keep the screen is put back at the end.
 #include <cstdio>
 #include <cstring>
 
