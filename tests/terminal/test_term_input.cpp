@@ -1,6 +1,11 @@
 // The input decoder: bytes and a fake clock in, key words and mouse events out.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -428,4 +433,41 @@ TEST(TermInput, DescribedKeysJoinTheTable) {
   const auto events = drain(d);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].word, 0x003C);
+}
+
+// A private entry compiled with tic, whose key strings are none of the built-in table's:
+// the decoder reads them once they are taken from the entry.
+TEST(TermInput, KeysFromAPrivateTerminfoEntry) {
+  if (std::system("command -v tic >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tic";
+  char dir[] = "/tmp/pelmora-terminfo-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string src = std::string(dir) + "/entry.src";
+  {
+    std::FILE* f = std::fopen(src.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("pelkeys|private keys,\n"
+               "\tcup=\\E[%i%p1%d;%p2%dH, kich1=\\E[50~, kdch1=\\E[51~, kf1=\\E[61~,\n"
+               "\tkcuu1=\\E[62~, kbs=^H, smkx=\\E[?1h\\E=, rmkx=\\E[?1l\\E>,\n",
+               f);
+    std::fclose(f);
+  }
+  const std::string tic = "tic -o " + std::string(dir) + " " + src + " 2>/dev/null";
+  const bool compiled = std::system(tic.c_str()) == 0;
+  const char* old = std::getenv("TERMINFO");
+  const std::string saved = old == nullptr ? "" : old;
+  setenv("TERMINFO", dir, 1);
+  const pc::term::TerminfoKeys keys = pc::term::read_terminfo_keys("pelkeys");
+  if (old == nullptr) unsetenv("TERMINFO");
+  else setenv("TERMINFO", saved.c_str(), 1);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(compiled);
+
+  EXPECT_EQ(keys.keypad_on, "\x1b[?1h\x1b=");
+  EXPECT_EQ(keys.keypad_off, "\x1b[?1l\x1b>");
+  InputDecoder d;
+  for (const auto& k : keys.keys) d.add_key(k.bytes, k.word);
+  d.feed("\x1b[50~\x1b[51~\x1b[61~\x1b[62~\x08", 0);
+  W got;
+  for (const InputEvent& e : drain(d)) got.push_back(e.word);
+  EXPECT_EQ(got, (W{KEY_INS, KEY_DEL, KEY_F1, KEY_UP, KEY_BACKSPACE}));
 }
