@@ -35,21 +35,6 @@ struct Step {
   long seconds = 0;
 };
 
-struct NamedKey {
-  const char* name;
-  uint16_t word;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"Enter", KEY_ENTER}, {"Esc", KEY_ESC},   {"Tab", KEY_TAB},   {"Backspace", KEY_BACKSPACE},
-    {"Space", KEY_SPACE}, {"Up", KEY_UP},     {"Down", KEY_DOWN}, {"Left", KEY_LEFT},
-    {"Right", KEY_RIGHT}, {"Home", KEY_HOME}, {"End", KEY_END},   {"PgUp", KEY_PGUP},
-    {"PgDn", KEY_PGDN},   {"Ins", KEY_INS},   {"Del", KEY_DEL},   {"F1", KEY_F1},
-    {"F2", KEY_F2},       {"F3", KEY_F3},     {"F4", KEY_F4},     {"F5", KEY_F5},
-    {"F6", KEY_F6},       {"F7", KEY_F7},     {"F8", KEY_F8},     {"F9", KEY_F9},
-    {"F10", KEY_F10},
-};
-
 bool parse_cell(const std::string& arg, int& col, int& line) {
   const auto comma = arg.find(',');
   if (comma == std::string::npos) return false;
@@ -112,7 +97,7 @@ bool parse_token(const std::string& token, std::vector<Step>& steps) {
     steps.push_back(s);
     return true;
   }
-  for (const auto& k : kNamedKeys) {
+  for (const auto& k : KEY_NAMES) {
     if (token == k.name) {
       s.kind = Step::key;
       s.word = k.word;

@@ -1,7 +1,7 @@
 // The key word, the one form a key has from the terminal's decoder and the headless key
 // script through the keyboard buffer to the programs: the scan code in the low byte, the
 // character in the high byte (0 for a function, cursor or Alt key), as read_key gives it.
-// Adding a key is a name here and a row in the decoder's table (and the key script's).
+// Adding a key is its word and name here and a row in the decoder's table.
 //
 // A typed character is told by key_char (Enter and Esc too: a terminal sends them as
 // characters); a function or cursor key, whose character is 0, by the whole word; an Alt
@@ -54,6 +54,22 @@ constexpr uint16_t KEY_DOWN = key_word(0x50);
 constexpr uint16_t KEY_PGDN = key_word(0x51);
 constexpr uint16_t KEY_INS = key_word(0x52);
 constexpr uint16_t KEY_DEL = key_word(0x53);
+
+// The names of the keys, as the headless key script spells them (Alt with a letter is
+// "Alt-" and the letter).
+struct KeyName {
+  const char* name;
+  uint16_t word;
+};
+constexpr KeyName KEY_NAMES[] = {
+    {"Enter", KEY_ENTER}, {"Esc", KEY_ESC},   {"Tab", KEY_TAB},   {"Backspace", KEY_BACKSPACE},
+    {"Space", KEY_SPACE}, {"Up", KEY_UP},     {"Down", KEY_DOWN}, {"Left", KEY_LEFT},
+    {"Right", KEY_RIGHT}, {"Home", KEY_HOME}, {"End", KEY_END},   {"PgUp", KEY_PGUP},
+    {"PgDn", KEY_PGDN},   {"Ins", KEY_INS},   {"Del", KEY_DEL},   {"F1", KEY_F1},
+    {"F2", KEY_F2},       {"F3", KEY_F3},     {"F4", KEY_F4},     {"F5", KEY_F5},
+    {"F6", KEY_F6},       {"F7", KEY_F7},     {"F8", KEY_F8},     {"F9", KEY_F9},
+    {"F10", KEY_F10},
+};
 
 // Alt with a letter: the letter key's scan code, no character.
 constexpr uint16_t ALT_A = key_word(0x1E), ALT_B = key_word(0x30), ALT_C = key_word(0x2E),

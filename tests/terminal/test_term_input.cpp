@@ -62,7 +62,7 @@ std::vector<std::pair<uint16_t, bool>> keys_in(pc::term::Charset set, const std:
 TEST(TermInput, EightBitMetaAndEightBitCodesets) {
   using pc::term::Charset;
   using K = std::vector<std::pair<uint16_t, bool>>;
-  const K alt_c{{0x002E, true}}, alt_x{{0x002D, true}}, alt_1{{0x0078, true}};
+  const K alt_c{{ALT_C, true}}, alt_x{{ALT_X, true}}, alt_1{{key_word(0x78), true}};
   struct Case {
     Charset set;
     const char* bytes;
@@ -70,17 +70,17 @@ TEST(TermInput, EightBitMetaAndEightBitCodesets) {
   } cases[] = {
       {Charset::UTF8, "\xc3\xa3", alt_c},                 // "ã": Alt-C in a UTF-8 xterm
       {Charset::UTF8, "\xc3\xb8", alt_x},                 // "ø": Alt-X
-      {Charset::UTF8, "\xc2\xb1", {{0xF100, false}}},     // "±" is in the code page: typed
-      {Charset::UTF8, "\xc3\xa1", {{0xA000, false}}},     // "á" likewise
+      {Charset::UTF8, "\xc2\xb1", {{key_word(0x00, 0xF1), false}}},     // "±" is in the code page: typed
+      {Charset::UTF8, "\xc3\xa1", {{key_word(0x00, 0xA0), false}}},     // "á" likewise
       {Charset::UTF8, "\xe2\x82\xac", {{key_word(0, '?'), false}}},    // "€": no letter behind it
       {Charset::LATIN1, "\xe3", alt_c},
-      {Charset::LATIN1, "\xb1", {{0xF100, false}}},
-      {Charset::LATIN1, "\xe9", {{0x8200, false}}},        // "é" in Latin-1
-      {Charset::LATIN1, "\xc3\xa9", {{0x002E, true}, {key_word(0, '?'), false}}},  // no UTF-8 there
+      {Charset::LATIN1, "\xb1", {{key_word(0x00, 0xF1), false}}},
+      {Charset::LATIN1, "\xe9", {{key_word(0x00, 0x82), false}}},        // "é" in Latin-1
+      {Charset::LATIN1, "\xc3\xa9", {{ALT_C, true}, {key_word(0, '?'), false}}},  // no UTF-8 there
       {Charset::LATIN9, "\xa4", {{key_word(0, '?'), false}}},           // the euro sign
       {Charset::ASCII, "\xe3", alt_c},
       {Charset::ASCII, "\xb1", alt_1},
-      {Charset::ASCII, "\xa4", {{0xA400, false}}},         // no codeset character: as it is
+      {Charset::ASCII, "\xa4", {{key_word(0x00, 0xA4), false}}},         // no codeset character: as it is
   };
   for (const Case& c : cases)
     EXPECT_EQ(keys_in(c.set, c.bytes), c.keys) << "charset " << int(c.set) << " bytes " << c.bytes;
@@ -109,14 +109,14 @@ TEST(TermInput, ModifiersAndVariantsReduceToTheBaseKey) {
     const char* bytes;
     uint16_t word;
   } cases[] = {
-      {"\x1b[1;5A", 0x0048},   // xterm Ctrl-Up
-      {"\x1b[1;2F", 0x004F},   // xterm Shift-End
-      {"\x1b[3;5~", 0x0053},   // Ctrl-Del
-      {"\x1b[1;2P", 0x003B},   // xterm Shift-F1
-      {"\x1b[15;2~", 0x003F},  // Shift-F5
-      {"\x1bO2Q", 0x003C},     // old xterm Shift-F2
-      {"\x1b[2$", 0x0052},     // rxvt Shift-Ins
-      {"\x1b[5^", 0x0049},     // rxvt Ctrl-PgUp
+      {"\x1b[1;5A", KEY_UP},   // xterm Ctrl-Up
+      {"\x1b[1;2F", KEY_END},   // xterm Shift-End
+      {"\x1b[3;5~", KEY_DEL},   // Ctrl-Del
+      {"\x1b[1;2P", KEY_F1},   // xterm Shift-F1
+      {"\x1b[15;2~", KEY_F5},  // Shift-F5
+      {"\x1bO2Q", KEY_F2},     // old xterm Shift-F2
+      {"\x1b[2$", KEY_INS},     // rxvt Shift-Ins
+      {"\x1b[5^", KEY_PGUP},     // rxvt Ctrl-PgUp
   };
   for (const Case& c : cases) EXPECT_EQ(words(c.bytes, false), W{c.word}) << c.bytes + 1;
 }
@@ -126,10 +126,10 @@ TEST(TermInput, PlainBytesCarryTheirScanCodes) {
     uint8_t byte;
     uint16_t word;
   } cases[] = {
-      {'a', 0x611E}, {'A', 0x411E}, {'z', 0x7A2C}, {'1', 0x3102}, {'0', 0x300B},
-      {' ', 0x2039}, {'\r', 0x0D1C}, {'\n', 0x0D1C} /* Enter typed before raw mode */,
-      {0x7F, 0x080E}, {0x08, 0x080E}, {'\t', 0x090F}, {0x01, 0x011E} /* Ctrl-A */,
-      {'?', 0x3F35}, {'~', 0x7E29}, {0xB5, 0xB500} /* code page 437 byte, no key */,
+      {'a', key_word(0x1E, 'a')}, {'A', key_word(0x1E, 'A')}, {'z', key_word(0x2C, 'z')}, {'1', key_word(0x02, '1')}, {'0', key_word(0x0B, '0')},
+      {' ', KEY_SPACE}, {'\r', KEY_ENTER}, {'\n', KEY_ENTER} /* Enter typed before raw mode */,
+      {0x7F, KEY_BACKSPACE}, {0x08, KEY_BACKSPACE}, {'\t', KEY_TAB}, {0x01, key_word(0x1E, 0x01)} /* Ctrl-A */,
+      {'?', key_word(0x35, '?')}, {'~', key_word(0x29, '~')}, {0xB5, key_word(0x00, 0xB5)} /* code page 437 byte, no key */,
   };
   for (const Case& c : cases) EXPECT_EQ(pc::term::word_of_byte(c.byte), c.word) << int(c.byte);
   for (char letter = 'A'; letter <= 'Z'; ++letter)
@@ -187,7 +187,7 @@ TEST(TermInput, LoneEscWaitsForTheTimeoutOnly) {
   d.tick(100 + pc::term::ESC_TIMEOUT_MS);
   const auto events = drain(d);
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].word, 0x1B01);
+  EXPECT_EQ(events[0].word, KEY_ESC);
   EXPECT_FALSE(events[0].alt);
   EXPECT_EQ(d.timeout_ms(200), -1);
 }
@@ -201,23 +201,23 @@ TEST(TermInput, SequenceSplitAcrossReadsIsNotTakenForEsc) {
   d.feed("B", 33);
   const auto events = drain(d);
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].word, 0x0050);
+  EXPECT_EQ(events[0].word, KEY_DOWN);
 }
 
 TEST(TermInput, WhatTheTimeoutSettles) {
-  EXPECT_EQ(words("\x1b\x1b"), (W{0x1B01, 0x1B01}));
-  EXPECT_EQ(words("\x1b["), (W{0x1B01, 0x5B1A}));       // Esc, then "[" typed
+  EXPECT_EQ(words("\x1b\x1b"), (W{KEY_ESC, KEY_ESC}));
+  EXPECT_EQ(words("\x1b["), (W{KEY_ESC, key_word(0x1A, '[')}));       // Esc, then "[" typed
   EXPECT_EQ(words("\x1b[1;"), (W{pc::term::KEY_UNKNOWN}));  // cut short: swallowed whole
-  EXPECT_EQ(words("\x1bO"), (W{0x0018}));                // ESC O alone is Alt-O
-  EXPECT_EQ(words("\x1b\r"), (W{0x1B01, 0x0D1C}));
+  EXPECT_EQ(words("\x1bO"), (W{ALT_O}));                // ESC O alone is Alt-O
+  EXPECT_EQ(words("\x1b\r"), (W{KEY_ESC, KEY_ENTER}));
 }
 
 TEST(TermInput, UnknownSequenceIsOneKeyAndTheNextKeyFollows) {
-  EXPECT_EQ(words("\x1b[99~a", false), (W{pc::term::KEY_UNKNOWN, 0x611E}));
-  EXPECT_EQ(words("\x1b[1;5Xb", false), (W{pc::term::KEY_UNKNOWN, 0x6230}));
-  EXPECT_EQ(words("\x1bOzc", false), (W{pc::term::KEY_UNKNOWN, 0x632E}));
+  EXPECT_EQ(words("\x1b[99~a", false), (W{pc::term::KEY_UNKNOWN, key_word(0x1E, 'a')}));
+  EXPECT_EQ(words("\x1b[1;5Xb", false), (W{pc::term::KEY_UNKNOWN, key_word(0x30, 'b')}));
+  EXPECT_EQ(words("\x1bOzc", false), (W{pc::term::KEY_UNKNOWN, key_word(0x2E, 'c')}));
   // A control byte breaks a sequence off; it is read on its own.
-  EXPECT_EQ(words("\x1b[12\r", false), (W{pc::term::KEY_UNKNOWN, 0x0D1C}));
+  EXPECT_EQ(words("\x1b[12\r", false), (W{pc::term::KEY_UNKNOWN, KEY_ENTER}));
   // Answers to queries are not keys.
   EXPECT_EQ(words("\x1b[?1;2c", false), W{});
 }
@@ -227,7 +227,7 @@ TEST(TermInput, AltWithLetterOrDigit) {
   d.feed("\x1bx\x1b" "A\x1b" "1\x1b" "0", 0);
   const auto events = drain(d);
   ASSERT_EQ(events.size(), 4u);
-  const uint16_t expected[] = {0x002D, 0x001E, 0x0078, 0x0081};
+  const uint16_t expected[] = {ALT_X, ALT_A, key_word(0x78), key_word(0x81)};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(events[i].word, expected[i]);
     EXPECT_TRUE(events[i].alt);
@@ -235,20 +235,20 @@ TEST(TermInput, AltWithLetterOrDigit) {
 }
 
 TEST(TermInput, Utf8CharactersBecomeCodePage437) {
-  EXPECT_EQ(words("\xc3\xa9", false), W{0x8200});          // e acute
-  EXPECT_EQ(words("\xe2\x95\x94", false), W{0xC900});      // box corner
+  EXPECT_EQ(words("\xc3\xa9", false), W{key_word(0x00, 0x82)});          // e acute
+  EXPECT_EQ(words("\xe2\x95\x94", false), W{key_word(0x00, 0xC9)});      // box corner
   EXPECT_EQ(words("\xe2\x82\xac", false), W{key_word(0, '?')});         // euro: not in the code page
-  EXPECT_EQ(words("\xff", false), W{0xFF00});              // not UTF-8: the byte as it is
+  EXPECT_EQ(words("\xff", false), W{key_word(0x00, 0xFF)});              // not UTF-8: the byte as it is
   // A byte that is no UTF-8 is the eighth bit of Meta where it holds a letter or digit.
-  EXPECT_EQ(words("\xc3" "A", false), (W{0x002E, 0x411E}));  // broken sequence: Alt-C, A
-  EXPECT_EQ(words("\xc3"), W{0x002E});                     // cut short, settled
+  EXPECT_EQ(words("\xc3" "A", false), (W{ALT_C, key_word(0x1E, 'A')}));  // broken sequence: Alt-C, A
+  EXPECT_EQ(words("\xc3"), W{ALT_C});                     // cut short, settled
   InputDecoder d;  // split across reads
   d.feed("\xc3", 0);
   EXPECT_TRUE(drain(d).empty());
   d.feed("\xbc", 3);
   const auto events = drain(d);
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].word, 0x8100);  // u umlaut
+  EXPECT_EQ(events[0].word, key_word(0x00, 0x81));  // u umlaut
 }
 
 TEST(TermInput, SgrMousePressDragRelease) {
@@ -291,11 +291,11 @@ TEST(TermInput, CursorReportOnlyWhenAskedFor) {
   d.feed("a\x1b[12;40R\x1b[1;2R", 0);
   auto e = drain(d);
   ASSERT_EQ(e.size(), 3u);
-  EXPECT_EQ(e[0].word, 0x611E);  // typed ahead of the answer
+  EXPECT_EQ(e[0].word, key_word(0x1E, 'a'));  // typed ahead of the answer
   EXPECT_EQ(e[1].kind, Kind::CURSOR_REPORT);
   EXPECT_EQ(e[1].line, 12);
   EXPECT_EQ(e[1].col, 40);
-  EXPECT_EQ(e[2].word, 0x003D);  // after the answer, Shift-F3 is a key again
+  EXPECT_EQ(e[2].word, KEY_F3);  // after the answer, Shift-F3 is a key again
   // A late answer nobody waits for is dropped, not taken as a key.
   EXPECT_EQ(words("\x1b[7;3R", false), W{});
 }
@@ -307,11 +307,11 @@ TEST(TermInput, OverLongOrMalformedSequenceIsDroppedUpToItsFinalByte) {
     std::string bytes;
     W keys;
   } cases[] = {
-      {"over-long CSI", "\x1b[" + digits + "~a", {pc::term::KEY_UNKNOWN, 0x611E}},
-      {"over-long CSI, 52 bytes", "\x1b[" + digits.substr(0, 49) + "~2", {pc::term::KEY_UNKNOWN, 0x3203}},
-      {"over-long SGR mouse report", "\x1b[<0;" + digits + ";5Mb", {pc::term::KEY_UNKNOWN, 0x6230}},
-      {"over-long SS3", "\x1bO" + digits + "Pc", {pc::term::KEY_UNKNOWN, 0x632E}},
-      {"parameter after intermediate", "\x1b[1 2~d", {pc::term::KEY_UNKNOWN, 0x6420}},
+      {"over-long CSI", "\x1b[" + digits + "~a", {pc::term::KEY_UNKNOWN, key_word(0x1E, 'a')}},
+      {"over-long CSI, 52 bytes", "\x1b[" + digits.substr(0, 49) + "~2", {pc::term::KEY_UNKNOWN, key_word(0x03, '2')}},
+      {"over-long SGR mouse report", "\x1b[<0;" + digits + ";5Mb", {pc::term::KEY_UNKNOWN, key_word(0x30, 'b')}},
+      {"over-long SS3", "\x1bO" + digits + "Pc", {pc::term::KEY_UNKNOWN, key_word(0x2E, 'c')}},
+      {"parameter after intermediate", "\x1b[1 2~d", {pc::term::KEY_UNKNOWN, key_word(0x20, 'd')}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(words(c.bytes, false), c.keys) << c.what << ", in one read";
@@ -331,7 +331,7 @@ TEST(TermInput, AfterAPauseTheTailOfAnOverLongSequenceIsTypedAgain) {
   const auto events = drain(d);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].word, pc::term::KEY_UNKNOWN);
-  EXPECT_EQ(events[1].word, 0x3304);
+  EXPECT_EQ(events[1].word, key_word(0x04, '3'));
 }
 
 // ESCDELAY and the line's speed set the longest gap between the bytes of one key; the gap
@@ -344,13 +344,13 @@ TEST(TermInput, EscapeDelayBoundsEveryGapWithinAKey) {
     W keys;
   } cases[] = {
       {"default: 30 ms after ESC is Esc", pc::term::ESC_TIMEOUT_MS,
-       {{"\x1b", 0}, {"[B", 30}}, {0x1B01, 0x5B1A, 0x4230}},
-      {"ESCDELAY 100: 90 ms after ESC", 100, {{"\x1b", 0}, {"[B", 90}}, {0x0050}},
+       {{"\x1b", 0}, {"[B", 30}}, {KEY_ESC, key_word(0x1A, '['), key_word(0x30, 'B')}},
+      {"ESCDELAY 100: 90 ms after ESC", 100, {{"\x1b", 0}, {"[B", 90}}, {KEY_DOWN}},
       {"ESCDELAY 100: 90 ms gaps after every byte", 100,
-       {{"\x1b", 0}, {"[", 90}, {"2", 180}, {"~", 270}}, {0x0052}},
+       {{"\x1b", 0}, {"[", 90}, {"2", 180}, {"~", 270}}, {KEY_INS}},
       {"ESCDELAY 100: 120 ms after the parameter", 100,
-       {{"\x1b[", 0}, {"2", 50}, {"~", 170}}, {pc::term::KEY_UNKNOWN, 0x7E29}},
-      {"ESCDELAY 0: a whole key in one read", 0, {{"\x1b[A", 0}}, {0x0048}},
+       {{"\x1b[", 0}, {"2", 50}, {"~", 170}}, {pc::term::KEY_UNKNOWN, key_word(0x29, '~')}},
+      {"ESCDELAY 0: a whole key in one read", 0, {{"\x1b[A", 0}}, {KEY_UP}},
   };
   for (const Case& c : cases) {
     InputDecoder d;
@@ -372,7 +372,7 @@ TEST(TermInput, EscapeDelayBoundsEveryGapWithinAKey) {
   d.settle();  // the end of a run: what waits is settled at once
   const auto events = drain(d);
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].word, 0x1B01);
+  EXPECT_EQ(events[0].word, KEY_ESC);
 }
 
 TEST(TermInput, EscapeDelayFromEscdelayAndTheLineSpeed) {
@@ -404,19 +404,19 @@ TEST(TermInput, EscapeDelayFromEscdelayAndTheLineSpeed) {
 // a keypad digit and the mouse report's start stay as the table reads them.
 TEST(TermInput, DescribedKeysJoinTheTable) {
   InputDecoder d;
-  d.add_key("\x1b[50~", 0x0052);  // Insert
-  d.add_key("\x1b[H", 0x004F);    // a description that says Home's string is End
-  d.add_key("\x1bOx", 0x0044);    // vt100's kf10 is the keypad's 8
-  d.add_key("\x1b[M", 0x003B);    // an old console's F1 is the mouse report
-  d.add_key("\x08", 0x004B);      // a description whose Left is Ctrl-H
-  d.add_key("\x1bZZ", 0x003C);    // no CSI or SS3 shape at all
+  d.add_key("\x1b[50~", KEY_INS);  // Insert
+  d.add_key("\x1b[H", KEY_END);    // a description that says Home's string is End
+  d.add_key("\x1bOx", KEY_F10);    // vt100's kf10 is the keypad's 8
+  d.add_key("\x1b[M", KEY_F1);    // an old console's F1 is the mouse report
+  d.add_key("\x08", KEY_LEFT);      // a description whose Left is Ctrl-H
+  d.add_key("\x1bZZ", KEY_F2);    // no CSI or SS3 shape at all
   struct Case {
     const char* bytes;
     W keys;
   } cases[] = {
-      {"\x1b[50~", {0x0052}}, {"\x1b[50;5~", {0x0052}}, {"\x1b[H", {0x004F}},
-      {"\x1bOx", {0x3848}},   {"\x1b[M !%", {}},       {"\x08", {0x080E}},
-      {"\x1bZZ", {0x003C}},   {"\x1b[2~", {0x0052}},
+      {"\x1b[50~", {KEY_INS}}, {"\x1b[50;5~", {KEY_INS}}, {"\x1b[H", {KEY_END}},
+      {"\x1bOx", {key_word(0x48, '8')}},   {"\x1b[M !%", {}},       {"\x08", {KEY_BACKSPACE}},
+      {"\x1bZZ", {KEY_F2}},   {"\x1b[2~", {KEY_INS}},
   };
   for (const Case& c : cases) {
     d.feed(c.bytes, 0);
@@ -432,7 +432,7 @@ TEST(TermInput, DescribedKeysJoinTheTable) {
   d.feed("Z", 5);
   const auto events = drain(d);
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].word, 0x003C);
+  EXPECT_EQ(events[0].word, KEY_F2);
 }
 
 // A private entry compiled with tic, whose key strings are none of the built-in table's:
