@@ -84,7 +84,8 @@ TEST(KeyMapper, EightBitMetaCharactersAreAltKeys) {
       {"C cedilla: Alt-G", 0x80, ACT_BELL}, {"division sign: Alt-W", 0xF6, ACT_BELL},
       {"u umlaut: no letter", 0x81, ACT_BELL},
   };
-  for (const Case& c : cases) EXPECT_EQ(map_key(menu, key_word(0, c.ch), false).action, c.action) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(map_key(menu, key_word(0, c.ch), false).action, c.action) << c.what;
   menu.hot_key[1] = static_cast<char>(0x8A);
   const ListInput hot = map_key(menu, key_word(0, 0x8A), false);
   EXPECT_EQ(hot.action, ACT_CHOOSE);

@@ -68,19 +68,19 @@ TEST(TermInput, EightBitMetaAndEightBitCodesets) {
     const char* bytes;
     K keys;
   } cases[] = {
-      {Charset::UTF8, "\xc3\xa3", alt_c},                 // "ã": Alt-C in a UTF-8 xterm
-      {Charset::UTF8, "\xc3\xb8", alt_x},                 // "ø": Alt-X
-      {Charset::UTF8, "\xc2\xb1", {{key_word(0x00, 0xF1), false}}},     // "±" is in the code page: typed
-      {Charset::UTF8, "\xc3\xa1", {{key_word(0x00, 0xA0), false}}},     // "á" likewise
-      {Charset::UTF8, "\xe2\x82\xac", {{key_word(0, '?'), false}}},    // "€": no letter behind it
+      {Charset::UTF8, "\xc3\xa3", alt_c},  // "ã": Alt-C in a UTF-8 xterm
+      {Charset::UTF8, "\xc3\xb8", alt_x},  // "ø": Alt-X
+      {Charset::UTF8, "\xc2\xb1", {{key_word(0x00, 0xF1), false}}},  // "±" is in the code page
+      {Charset::UTF8, "\xc3\xa1", {{key_word(0x00, 0xA0), false}}},  // "á" likewise
+      {Charset::UTF8, "\xe2\x82\xac", {{key_word(0, '?'), false}}},  // "€": no letter behind it
       {Charset::LATIN1, "\xe3", alt_c},
       {Charset::LATIN1, "\xb1", {{key_word(0x00, 0xF1), false}}},
-      {Charset::LATIN1, "\xe9", {{key_word(0x00, 0x82), false}}},        // "é" in Latin-1
+      {Charset::LATIN1, "\xe9", {{key_word(0x00, 0x82), false}}},                 // "é" in Latin-1
       {Charset::LATIN1, "\xc3\xa9", {{ALT_C, true}, {key_word(0, '?'), false}}},  // no UTF-8 there
-      {Charset::LATIN9, "\xa4", {{key_word(0, '?'), false}}},           // the euro sign
+      {Charset::LATIN9, "\xa4", {{key_word(0, '?'), false}}},                     // the euro sign
       {Charset::ASCII, "\xe3", alt_c},
       {Charset::ASCII, "\xb1", alt_1},
-      {Charset::ASCII, "\xa4", {{key_word(0x00, 0xA4), false}}},         // no codeset character: as it is
+      {Charset::ASCII, "\xa4", {{key_word(0x00, 0xA4), false}}},  // no codeset character: as it is
   };
   for (const Case& c : cases)
     EXPECT_EQ(keys_in(c.set, c.bytes), c.keys) << "charset " << int(c.set) << " bytes " << c.bytes;
@@ -96,7 +96,8 @@ TEST(TermInput, EverySequenceOfTheTableInOneReadAndByteByByte) {
     EXPECT_EQ(words(seq, false), W{table[i].word}) << table[i].from;
     // Split over reads a few milliseconds apart.
     InputDecoder d;
-    for (std::size_t k = 0; k < seq.size(); ++k) d.feed(seq.substr(k, 1), static_cast<int64_t>(k) * 5);
+    for (std::size_t k = 0; k < seq.size(); ++k)
+      d.feed(seq.substr(k, 1), static_cast<int64_t>(k) * 5);
     const auto events = drain(d);
     ASSERT_EQ(events.size(), 1u) << table[i].from;
     EXPECT_EQ(events[0].word, table[i].word) << table[i].from;
@@ -126,14 +127,17 @@ TEST(TermInput, PlainBytesCarryTheirScanCodes) {
     uint8_t byte;
     uint16_t word;
   } cases[] = {
-      {'a', key_word(0x1E, 'a')}, {'A', key_word(0x1E, 'A')}, {'z', key_word(0x2C, 'z')}, {'1', key_word(0x02, '1')}, {'0', key_word(0x0B, '0')},
-      {' ', KEY_SPACE}, {'\r', KEY_ENTER}, {'\n', KEY_ENTER} /* Enter typed before raw mode */,
-      {0x7F, KEY_BACKSPACE}, {0x08, KEY_BACKSPACE}, {'\t', KEY_TAB}, {0x01, key_word(0x1E, 0x01)} /* Ctrl-A */,
-      {'?', key_word(0x35, '?')}, {'~', key_word(0x29, '~')}, {0xB5, key_word(0x00, 0xB5)} /* code page 437 byte, no key */,
+      {'a', key_word(0x1E, 'a')}, {'A', key_word(0x1E, 'A')}, {'z', key_word(0x2C, 'z')},
+      {'1', key_word(0x02, '1')}, {'0', key_word(0x0B, '0')}, {' ', KEY_SPACE},
+      {'\r', KEY_ENTER},          {'\n', KEY_ENTER} /* Enter typed before raw mode */,
+      {0x7F, KEY_BACKSPACE},      {0x08, KEY_BACKSPACE},      {'\t', KEY_TAB},
+      {0x01, key_word(0x1E, 0x01)} /* Ctrl-A */,              {'?', key_word(0x35, '?')},
+      {'~', key_word(0x29, '~')}, {0xB5, key_word(0x00, 0xB5)} /* code page 437 byte, no key */,
   };
   for (const Case& c : cases) EXPECT_EQ(pc::term::word_of_byte(c.byte), c.word) << int(c.byte);
   for (char letter = 'A'; letter <= 'Z'; ++letter)
-    EXPECT_EQ(key_scan(pc::term::word_of_byte(static_cast<uint8_t>(letter))), pc::scan::of_letter(letter))
+    EXPECT_EQ(key_scan(pc::term::word_of_byte(static_cast<uint8_t>(letter))),
+              pc::scan::of_letter(letter))
         << letter;
 }
 
@@ -235,13 +239,14 @@ TEST(TermInput, AltWithLetterOrDigit) {
 }
 
 TEST(TermInput, Utf8CharactersBecomeCodePage437) {
-  EXPECT_EQ(words("\xc3\xa9", false), W{key_word(0x00, 0x82)});          // e acute
-  EXPECT_EQ(words("\xe2\x95\x94", false), W{key_word(0x00, 0xC9)});      // box corner
-  EXPECT_EQ(words("\xe2\x82\xac", false), W{key_word(0, '?')});         // euro: not in the code page
-  EXPECT_EQ(words("\xff", false), W{key_word(0x00, 0xFF)});              // not UTF-8: the byte as it is
+  EXPECT_EQ(words("\xc3\xa9", false), W{key_word(0x00, 0x82)});      // e acute
+  EXPECT_EQ(words("\xe2\x95\x94", false), W{key_word(0x00, 0xC9)});  // box corner
+  EXPECT_EQ(words("\xe2\x82\xac", false), W{key_word(0, '?')});      // euro: not in the code page
+  EXPECT_EQ(words("\xff", false), W{key_word(0x00, 0xFF)});          // not UTF-8: the byte as it is
   // A byte that is no UTF-8 is the eighth bit of Meta where it holds a letter or digit.
-  EXPECT_EQ(words("\xc3" "A", false), (W{ALT_C, key_word(0x1E, 'A')}));  // broken sequence: Alt-C, A
-  EXPECT_EQ(words("\xc3"), W{ALT_C});                     // cut short, settled
+  // A broken sequence: Alt-C, then A.
+  EXPECT_EQ(words("\xc3" "A", false), (W{ALT_C, key_word(0x1E, 'A')}));
+  EXPECT_EQ(words("\xc3"), W{ALT_C});  // cut short, settled
   InputDecoder d;  // split across reads
   d.feed("\xc3", 0);
   EXPECT_TRUE(drain(d).empty());
@@ -308,8 +313,12 @@ TEST(TermInput, OverLongOrMalformedSequenceIsDroppedUpToItsFinalByte) {
     W keys;
   } cases[] = {
       {"over-long CSI", "\x1b[" + digits + "~a", {pc::term::KEY_UNKNOWN, key_word(0x1E, 'a')}},
-      {"over-long CSI, 52 bytes", "\x1b[" + digits.substr(0, 49) + "~2", {pc::term::KEY_UNKNOWN, key_word(0x03, '2')}},
-      {"over-long SGR mouse report", "\x1b[<0;" + digits + ";5Mb", {pc::term::KEY_UNKNOWN, key_word(0x30, 'b')}},
+      {"over-long CSI, 52 bytes",
+       "\x1b[" + digits.substr(0, 49) + "~2",
+       {pc::term::KEY_UNKNOWN, key_word(0x03, '2')}},
+      {"over-long SGR mouse report",
+       "\x1b[<0;" + digits + ";5Mb",
+       {pc::term::KEY_UNKNOWN, key_word(0x30, 'b')}},
       {"over-long SS3", "\x1bO" + digits + "Pc", {pc::term::KEY_UNKNOWN, key_word(0x2E, 'c')}},
       {"parameter after intermediate", "\x1b[1 2~d", {pc::term::KEY_UNKNOWN, key_word(0x20, 'd')}},
   };
