@@ -41,6 +41,10 @@ ListInput map_key(const Menu& menu, uint16_t key, bool alt) {
   for (int i = 0; i < count; ++i) {
     if (std::toupper(static_cast<unsigned char>(menu.hot_key[i])) == wanted) return {ACT_CHOOSE, i};
   }
+  // No text is typed into a menu: a character that no hot key takes and that Meta as the
+  // eighth bit makes of Alt with a letter is that Alt key.
+  if (const uint16_t meta = eight_bit_meta_alt(key); !alt && meta != KEY_NONE)
+    return map_key(menu, meta, true);
   return {ACT_BELL};
 }
 

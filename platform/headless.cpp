@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "keys.h"
 #include "machine.h"
 
 namespace pc {
@@ -32,21 +33,6 @@ struct Step {
   int col = 0, line = 0;
   uint16_t button = 0;  // 1 left, 2 right
   long seconds = 0;
-};
-
-struct NamedKey {
-  const char* name;
-  uint16_t word;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 0x1C0D}, {"Esc", 0x011B},   {"Tab", 0x0F09},  {"Backspace", 0x0E08},
-    {"Space", 0x3920}, {"Up", 0x4800},    {"Down", 0x5000}, {"Left", 0x4B00},
-    {"Right", 0x4D00}, {"Home", 0x4700},  {"End", 0x4F00},  {"PgUp", 0x4900},
-    {"PgDn", 0x5100},  {"Ins", 0x5200},   {"Del", 0x5300},  {"F1", 0x3B00},
-    {"F2", 0x3C00},    {"F3", 0x3D00},    {"F4", 0x3E00},   {"F5", 0x3F00},
-    {"F6", 0x4000},    {"F7", 0x4100},    {"F8", 0x4200},   {"F9", 0x4300},
-    {"F10", 0x4400},
 };
 
 bool parse_cell(const std::string& arg, int& col, int& line) {
@@ -111,7 +97,7 @@ bool parse_token(const std::string& token, std::vector<Step>& steps) {
     steps.push_back(s);
     return true;
   }
-  for (const auto& k : kNamedKeys) {
+  for (const auto& k : KEY_NAMES) {
     if (token == k.name) {
       s.kind = Step::key;
       s.word = k.word;
@@ -121,7 +107,7 @@ bool parse_token(const std::string& token, std::vector<Step>& steps) {
   }
   if (token.size() == 5 && token.compare(0, 4, "Alt-") == 0 && std::isalpha(static_cast<unsigned char>(token[4]))) {
     s.kind = Step::key;
-    s.word = static_cast<uint16_t>(scan::of_letter(token[4]) << 8);
+    s.word = key_word(scan::of_letter(token[4]));
     s.alt = true;
     steps.push_back(s);
     return true;
@@ -299,7 +285,7 @@ class HeadlessBackend final : public Backend {
 
 }  // namespace
 
-uint16_t word_for_char(uint8_t ch) { return static_cast<uint16_t>(scan::of_char(ch) << 8 | ch); }
+uint16_t word_for_char(uint8_t ch) { return key_word(scan::of_char(ch), ch); }
 
 std::unique_ptr<Backend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
 

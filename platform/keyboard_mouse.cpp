@@ -42,7 +42,7 @@ uint8_t of_letter(char letter) {
 }
 }  // namespace scan
 
-void push_key(uint16_t bios_word, bool alt) { machine().keys.push_back(KeyEvent{bios_word, alt}); }
+void push_key(uint16_t word, bool alt) { machine().keys.push_back(KeyEvent{word, alt}); }
 
 int ms_to_next_second() {
   using namespace std::chrono;

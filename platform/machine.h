@@ -26,7 +26,7 @@ struct Cell {
 using CellGrid = std::array<Cell, SCREEN_CELLS>;
 
 struct KeyEvent {
-  uint16_t word;  // BIOS word: scan code high, ASCII low
+  uint16_t word;  // the key word (keys.h)
   bool alt;       // typed with Alt held
 };
 
@@ -73,7 +73,7 @@ inline void move_pointer(MouseState& ms, int x, int y) {
 
 // Puts a key word into the keyboard buffer (the BIOS's 16-key buffer is not limited
 // here: a script or a fast typist never loses keys).
-void push_key(uint16_t bios_word, bool alt = false);
+void push_key(uint16_t word, bool alt = false);
 // The key word a character of the headless key script types: the character with the scan
 // code of its key, as the terminal's decoder gives it (code page 437 bytes and control
 // characters carry scan code 0).

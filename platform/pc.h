@@ -115,8 +115,9 @@ void bios_write_char_attr(uint8_t ch, uint8_t attr, uint16_t count, uint8_t page
 // until the next whole second of the clock, or, while a mouse button is held, for a
 // short repeat interval. In the headless display it advances the key script.
 bool key_waiting();
-// Function 00h: waits for a key and returns the BIOS word: scan code in the high byte,
-// ASCII code in the low byte (0 for an extended key).
+// Function 00h: waits for a key and returns its key word (keys.h): the scan code in the
+// low byte, the character in the high byte (0 for an extended key). The PC's BIOS had
+// the two the other way round; here every layer has the one order read_key gives.
 uint16_t bios_read_key();
 // Function 02h: the shift state; bit 3 (0x08) is Alt, held for an Alt-letter key until
 // the next key is read.

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "keys.h"
 #include "pc.h"
 #include "term_charset.h"
 
@@ -19,77 +20,75 @@ constexpr uint8_t ESC = 0x1B;
 // parameterised keys stay well below it).
 constexpr std::size_t kLongestSequence = 48;
 
-constexpr uint16_t ext(uint8_t scan_code) { return static_cast<uint16_t>(scan_code << 8); }
-
 // Keys that send an escape sequence, in the form left once modifiers are dropped.
 constexpr KeySequence kSequences[] = {
-    {"\x1b[A", ext(scan::UP), "xterm, vt100, linux console, rxvt (cursor keys, normal mode)"},
-    {"\x1b[B", ext(scan::DOWN), "xterm, vt100, linux console, rxvt"},
-    {"\x1b[C", ext(scan::RIGHT), "xterm, vt100, linux console, rxvt"},
-    {"\x1b[D", ext(scan::LEFT), "xterm, vt100, linux console, rxvt"},
-    {"\x1bOA", ext(scan::UP), "xterm, vt100 (cursor keys, application mode)"},
-    {"\x1bOB", ext(scan::DOWN), "xterm, vt100 (application mode)"},
-    {"\x1bOC", ext(scan::RIGHT), "xterm, vt100 (application mode)"},
-    {"\x1bOD", ext(scan::LEFT), "xterm, vt100 (application mode)"},
-    {"\x1b[a", ext(scan::UP), "rxvt (Shift)"},
-    {"\x1b[b", ext(scan::DOWN), "rxvt (Shift)"},
-    {"\x1b[c", ext(scan::RIGHT), "rxvt (Shift)"},
-    {"\x1b[d", ext(scan::LEFT), "rxvt (Shift)"},
-    {"\x1bOa", ext(scan::UP), "rxvt (Ctrl)"},
-    {"\x1bOb", ext(scan::DOWN), "rxvt (Ctrl)"},
-    {"\x1bOc", ext(scan::RIGHT), "rxvt (Ctrl)"},
-    {"\x1bOd", ext(scan::LEFT), "rxvt (Ctrl)"},
-    {"\x1b[H", ext(scan::HOME), "xterm, vte, kitty, alacritty"},
-    {"\x1bOH", ext(scan::HOME), "xterm (application mode)"},
-    {"\x1b[1~", ext(scan::HOME), "linux console, tmux, screen, vt220 (Find)"},
-    {"\x1b[7~", ext(scan::HOME), "rxvt"},
-    {"\x1b[F", ext(scan::END), "xterm, vte, kitty, alacritty"},
-    {"\x1bOF", ext(scan::END), "xterm (application mode)"},
-    {"\x1b[4~", ext(scan::END), "linux console, tmux, screen, vt220 (Select)"},
-    {"\x1b[8~", ext(scan::END), "rxvt"},
-    {"\x1b[2~", ext(scan::INS), "xterm, vt220, linux console, rxvt"},
-    {"\x1b[3~", ext(scan::DEL), "xterm, vt220, linux console, rxvt"},
-    {"\x1b[5~", ext(scan::PGUP), "xterm, vt220, linux console, rxvt"},
-    {"\x1b[6~", ext(scan::PGDN), "xterm, vt220, linux console, rxvt"},
-    {"\x1bOP", ext(scan::F1), "xterm, vt100 (PF1), tmux"},
-    {"\x1bOQ", ext(scan::F2), "xterm, vt100 (PF2), tmux"},
-    {"\x1bOR", ext(scan::F3), "xterm, vt100 (PF3), tmux"},
-    {"\x1bOS", ext(scan::F4), "xterm, vt100 (PF4), tmux"},
-    {"\x1b[11~", ext(scan::F1), "vt220, rxvt, old xterm"},
-    {"\x1b[12~", ext(scan::F2), "vt220, rxvt, old xterm"},
-    {"\x1b[13~", ext(scan::F3), "vt220, rxvt, old xterm"},
-    {"\x1b[14~", ext(scan::F4), "vt220, rxvt, old xterm"},
-    {"\x1b[[A", ext(scan::F1), "linux console"},
-    {"\x1b[[B", ext(scan::F2), "linux console"},
-    {"\x1b[[C", ext(scan::F3), "linux console"},
-    {"\x1b[[D", ext(scan::F4), "linux console"},
-    {"\x1b[[E", ext(scan::F5), "linux console"},
-    {"\x1b[15~", ext(scan::F5), "xterm, vt220, rxvt"},
-    {"\x1b[17~", ext(scan::F6), "xterm, vt220, linux console, rxvt"},
-    {"\x1b[18~", ext(scan::F7), "xterm, vt220, linux console, rxvt"},
-    {"\x1b[19~", ext(scan::F8), "xterm, vt220, linux console, rxvt"},
-    {"\x1b[20~", ext(scan::F9), "xterm, vt220, linux console, rxvt"},
-    {"\x1b[21~", ext(scan::F10), "xterm, vt220, linux console, rxvt"},
-    {"\x1b[23~", 0x8500, "xterm, vt220, rxvt (F11, the enhanced keyboard's code)"},
-    {"\x1b[24~", 0x8600, "xterm, vt220, rxvt (F12, the enhanced keyboard's code)"},
-    {"\x1b[Z", 0x0F00, "xterm, vte, linux console (Shift-Tab, back-tab)"},
-    {"\x1bOM", 0x1C0D, "xterm, vt100 (keypad Enter, application keypad)"},
-    {"\x1bOj", 0x372A, "xterm, vt100 (keypad *, application keypad)"},
-    {"\x1bOk", 0x4E2B, "xterm, vt100 (keypad +)"},
-    {"\x1bOl", 0x332C, "vt100 (keypad ,)"},
-    {"\x1bOm", 0x4A2D, "xterm, vt100 (keypad -)"},
-    {"\x1bOn", 0x532E, "xterm, vt100 (keypad .)"},
-    {"\x1bOo", 0x352F, "xterm, vt100 (keypad /)"},
-    {"\x1bOp", 0x5230, "xterm, vt100 (keypad 0)"},
-    {"\x1bOq", 0x4F31, "xterm, vt100 (keypad 1)"},
-    {"\x1bOr", 0x5032, "xterm, vt100 (keypad 2)"},
-    {"\x1bOs", 0x5133, "xterm, vt100 (keypad 3)"},
-    {"\x1bOt", 0x4B34, "xterm, vt100 (keypad 4)"},
-    {"\x1bOu", 0x4C35, "xterm, vt100 (keypad 5)"},
-    {"\x1bOv", 0x4D36, "xterm, vt100 (keypad 6)"},
-    {"\x1bOw", 0x4737, "xterm, vt100 (keypad 7)"},
-    {"\x1bOx", 0x4838, "xterm, vt100 (keypad 8)"},
-    {"\x1bOy", 0x4939, "xterm, vt100 (keypad 9)"},
+    {"\x1b[A", KEY_UP, "xterm, vt100, linux console, rxvt (cursor keys, normal mode)"},
+    {"\x1b[B", KEY_DOWN, "xterm, vt100, linux console, rxvt"},
+    {"\x1b[C", KEY_RIGHT, "xterm, vt100, linux console, rxvt"},
+    {"\x1b[D", KEY_LEFT, "xterm, vt100, linux console, rxvt"},
+    {"\x1bOA", KEY_UP, "xterm, vt100 (cursor keys, application mode)"},
+    {"\x1bOB", KEY_DOWN, "xterm, vt100 (application mode)"},
+    {"\x1bOC", KEY_RIGHT, "xterm, vt100 (application mode)"},
+    {"\x1bOD", KEY_LEFT, "xterm, vt100 (application mode)"},
+    {"\x1b[a", KEY_UP, "rxvt (Shift)"},
+    {"\x1b[b", KEY_DOWN, "rxvt (Shift)"},
+    {"\x1b[c", KEY_RIGHT, "rxvt (Shift)"},
+    {"\x1b[d", KEY_LEFT, "rxvt (Shift)"},
+    {"\x1bOa", KEY_UP, "rxvt (Ctrl)"},
+    {"\x1bOb", KEY_DOWN, "rxvt (Ctrl)"},
+    {"\x1bOc", KEY_RIGHT, "rxvt (Ctrl)"},
+    {"\x1bOd", KEY_LEFT, "rxvt (Ctrl)"},
+    {"\x1b[H", KEY_HOME, "xterm, vte, kitty, alacritty"},
+    {"\x1bOH", KEY_HOME, "xterm (application mode)"},
+    {"\x1b[1~", KEY_HOME, "linux console, tmux, screen, vt220 (Find)"},
+    {"\x1b[7~", KEY_HOME, "rxvt"},
+    {"\x1b[F", KEY_END, "xterm, vte, kitty, alacritty"},
+    {"\x1bOF", KEY_END, "xterm (application mode)"},
+    {"\x1b[4~", KEY_END, "linux console, tmux, screen, vt220 (Select)"},
+    {"\x1b[8~", KEY_END, "rxvt"},
+    {"\x1b[2~", KEY_INS, "xterm, vt220, linux console, rxvt"},
+    {"\x1b[3~", KEY_DEL, "xterm, vt220, linux console, rxvt"},
+    {"\x1b[5~", KEY_PGUP, "xterm, vt220, linux console, rxvt"},
+    {"\x1b[6~", KEY_PGDN, "xterm, vt220, linux console, rxvt"},
+    {"\x1bOP", KEY_F1, "xterm, vt100 (PF1), tmux"},
+    {"\x1bOQ", KEY_F2, "xterm, vt100 (PF2), tmux"},
+    {"\x1bOR", KEY_F3, "xterm, vt100 (PF3), tmux"},
+    {"\x1bOS", KEY_F4, "xterm, vt100 (PF4), tmux"},
+    {"\x1b[11~", KEY_F1, "vt220, rxvt, old xterm"},
+    {"\x1b[12~", KEY_F2, "vt220, rxvt, old xterm"},
+    {"\x1b[13~", KEY_F3, "vt220, rxvt, old xterm"},
+    {"\x1b[14~", KEY_F4, "vt220, rxvt, old xterm"},
+    {"\x1b[[A", KEY_F1, "linux console"},
+    {"\x1b[[B", KEY_F2, "linux console"},
+    {"\x1b[[C", KEY_F3, "linux console"},
+    {"\x1b[[D", KEY_F4, "linux console"},
+    {"\x1b[[E", KEY_F5, "linux console"},
+    {"\x1b[15~", KEY_F5, "xterm, vt220, rxvt"},
+    {"\x1b[17~", KEY_F6, "xterm, vt220, linux console, rxvt"},
+    {"\x1b[18~", KEY_F7, "xterm, vt220, linux console, rxvt"},
+    {"\x1b[19~", KEY_F8, "xterm, vt220, linux console, rxvt"},
+    {"\x1b[20~", KEY_F9, "xterm, vt220, linux console, rxvt"},
+    {"\x1b[21~", KEY_F10, "xterm, vt220, linux console, rxvt"},
+    {"\x1b[23~", KEY_F11, "xterm, vt220, rxvt (F11, the enhanced keyboard's code)"},
+    {"\x1b[24~", KEY_F12, "xterm, vt220, rxvt (F12, the enhanced keyboard's code)"},
+    {"\x1b[Z", KEY_SHIFT_TAB, "xterm, vte, linux console (Shift-Tab, back-tab)"},
+    {"\x1bOM", KEY_ENTER, "xterm, vt100 (keypad Enter, application keypad)"},
+    {"\x1bOj", key_word(0x37, '*'), "xterm, vt100 (keypad *, application keypad)"},
+    {"\x1bOk", key_word(0x4E, '+'), "xterm, vt100 (keypad +)"},
+    {"\x1bOl", key_word(0x33, ','), "vt100 (keypad ,)"},
+    {"\x1bOm", key_word(0x4A, '-'), "xterm, vt100 (keypad -)"},
+    {"\x1bOn", key_word(0x53, '.'), "xterm, vt100 (keypad .)"},
+    {"\x1bOo", key_word(0x35, '/'), "xterm, vt100 (keypad /)"},
+    {"\x1bOp", key_word(0x52, '0'), "xterm, vt100 (keypad 0)"},
+    {"\x1bOq", key_word(0x4F, '1'), "xterm, vt100 (keypad 1)"},
+    {"\x1bOr", key_word(0x50, '2'), "xterm, vt100 (keypad 2)"},
+    {"\x1bOs", key_word(0x51, '3'), "xterm, vt100 (keypad 3)"},
+    {"\x1bOt", key_word(0x4B, '4'), "xterm, vt100 (keypad 4)"},
+    {"\x1bOu", key_word(0x4C, '5'), "xterm, vt100 (keypad 5)"},
+    {"\x1bOv", key_word(0x4D, '6'), "xterm, vt100 (keypad 6)"},
+    {"\x1bOw", key_word(0x47, '7'), "xterm, vt100 (keypad 7)"},
+    {"\x1bOx", key_word(0x48, '8'), "xterm, vt100 (keypad 8)"},
+    {"\x1bOy", key_word(0x49, '9'), "xterm, vt100 (keypad 9)"},
 };
 
 bool is_letter(uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
@@ -125,43 +124,47 @@ const KeySequence* key_sequences(std::size_t& count) {
 
 uint16_t word_of_byte(uint8_t b) {
   switch (b) {
-    case 0x00: return 0x0300;  // Ctrl-@
+    case 0x00: return key_word(0x03);  // Ctrl-@
     case 0x08:
-    case 0x7F: return 0x0E08;  // Backspace: terminals send either
-    case 0x09: return 0x0F09;
-    case 0x0A:                 // Enter typed before raw mode, turned into LF by the tty
-    case 0x0D: return 0x1C0D;
-    case 0x1B: return 0x011B;
-    case 0x1C: return 0x2B1C;
-    case 0x1D: return 0x1B1D;
-    case 0x1E: return 0x071E;
-    case 0x1F: return 0x0C1F;
+    case 0x7F: return KEY_BACKSPACE;  // terminals send either
+    case 0x09: return KEY_TAB;
+    case 0x0A:                        // Enter typed before raw mode, turned into LF by the tty
+    case 0x0D: return KEY_ENTER;
+    case 0x1B: return KEY_ESC;
+    case 0x1C: return key_word(0x2B, 0x1C);
+    case 0x1D: return key_word(0x1B, 0x1D);
+    case 0x1E: return key_word(0x07, 0x1E);
+    case 0x1F: return key_word(0x0C, 0x1F);
     default: break;
   }
-  if (b < 0x1B) return static_cast<uint16_t>(scan::of_letter(static_cast<char>('A' + b - 1)) << 8 | b);
-  if (b < 0x7F) return static_cast<uint16_t>(scan::of_char(b) << 8 | b);
-  return b;  // a code page 437 character: no key of its own
+  if (b < 0x1B) return key_word(scan::of_letter(static_cast<char>('A' + b - 1)), b);
+  if (b < 0x7F) return key_word(scan::of_char(b), b);
+  return key_word(0, b);  // a code page 437 character: no key of its own
 }
 
 void InputDecoder::feed(const uint8_t* data, std::size_t size, int64_t now_ms) {
   if (size == 0) return;
   // The rest of an over-long sequence comes in the same burst; after a pause the bytes
   // are typed keys again.
-  if (skipping_ && now_ms - last_ms_ >= ESC_TIMEOUT_MS) skipping_ = false;
+  if (skipping_ && now_ms - last_ms_ >= escape_delay_ms_) skipping_ = false;
   buf_.append(reinterpret_cast<const char*>(data), size);
   last_ms_ = now_ms;
   parse(false);
 }
 
 void InputDecoder::tick(int64_t now_ms) {
-  if (now_ms - last_ms_ < ESC_TIMEOUT_MS) return;
+  if (now_ms - last_ms_ < escape_delay_ms_) return;
+  settle();
+}
+
+void InputDecoder::settle() {
   skipping_ = false;
   if (!buf_.empty()) parse(true);
 }
 
 int InputDecoder::timeout_ms(int64_t now_ms) const {
   if (buf_.empty()) return -1;
-  const int64_t left = last_ms_ + ESC_TIMEOUT_MS - now_ms;
+  const int64_t left = last_ms_ + escape_delay_ms_ - now_ms;
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
@@ -170,6 +173,24 @@ bool InputDecoder::next(InputEvent& event) {
   event = out_.front();
   out_.pop_front();
   return true;
+}
+
+void InputDecoder::add_key(std::string_view bytes, uint16_t word) {
+  // "ESC [ M" begins a mouse report whatever an old console's description makes of it.
+  if (bytes.size() < 2 || static_cast<uint8_t>(bytes[0]) != ESC || bytes == "\x1b[M" ||
+      bytes.size() > kLongestSequence)
+    return;
+  // The keypad's digits in application mode stay digits where an old description names
+  // them function keys (vt100's kf5-kf10): typed text is not given up for them.
+  for (const KeySequence& s : kSequences)
+    if (bytes == s.bytes && key_char(s.word) != 0) return;
+  for (NamedKey& k : described_) {
+    if (k.bytes == bytes) {
+      k.word = word;
+      return;
+    }
+  }
+  described_.push_back({std::string(bytes), word});
 }
 
 void InputDecoder::key(uint16_t word, bool alt) {
@@ -181,6 +202,12 @@ void InputDecoder::key(uint16_t word, bool alt) {
 }
 
 void InputDecoder::lookup(const std::string& normalised) {
+  for (const NamedKey& k : described_) {
+    if (normalised == k.bytes) {
+      key(k.word);
+      return;
+    }
+  }
   for (const KeySequence& s : kSequences) {
     if (normalised == s.bytes) {
       key(s.word);
@@ -211,7 +238,25 @@ std::size_t InputDecoder::decode(bool settle) {
     skipping_ = false;
     if (b >= 0x40 && b <= 0x7E) return 1;
   }
-  if (b == ESC) return decode_escape(settle);
+  if (b == ESC) {
+    // The description's own strings first, the longest that matches; bytes that could
+    // still grow into one wait for the rest.
+    const NamedKey* found = nullptr;
+    bool longer = false;
+    for (const NamedKey& k : described_) {
+      if (buf_.compare(0, k.bytes.size(), k.bytes) == 0) {
+        if (found == nullptr || k.bytes.size() > found->bytes.size()) found = &k;
+      } else if (k.bytes.compare(0, buf_.size(), buf_) == 0) {
+        longer = true;
+      }
+    }
+    if (longer && !settle) return 0;
+    if (found != nullptr) {
+      key(found->word);
+      return found->bytes.size();
+    }
+    return decode_escape(settle);
+  }
   if (b >= 0x80 && charset_ != Charset::UTF8) {
     const char32_t cp = codeset_to_unicode(charset_, b);
     if (cp == 0) eight_bit_byte(b);
@@ -228,11 +273,11 @@ std::size_t InputDecoder::decode(bool settle) {
 // with a digit row key: 0x78 for 1 up to 0x81 for 0.
 bool InputDecoder::alt_key(uint8_t b) {
   if (is_letter(b)) {
-    key(ext(scan::of_letter(static_cast<char>(b))), true);
+    key(key_word(scan::of_letter(static_cast<char>(b))), true);
     return true;
   }
   if (b >= '0' && b <= '9') {
-    key(ext(static_cast<uint8_t>(b == '0' ? 0x81 : 0x77 + (b - '0'))), true);
+    key(key_word(static_cast<uint8_t>(b == '0' ? 0x81 : 0x77 + (b - '0'))), true);
     return true;
   }
   return false;
@@ -253,11 +298,11 @@ void InputDecoder::character(char32_t cp) {
   const std::string cp437 = utf8_to_cp437(utf8);
   const auto ch = cp437.empty() ? static_cast<uint8_t>('?') : static_cast<uint8_t>(cp437[0]);
   if (ch != '?' || cp == '?') {
-    key(ch == 0 ? '?' : ch);
+    key(key_word(0, ch == 0 ? '?' : ch));
     return;
   }
   if (cp >= 0xA0 && cp <= 0xFF && alt_key(static_cast<uint8_t>(cp & 0x7F))) return;
-  key('?');
+  key(key_word(0, '?'));
 }
 
 std::size_t InputDecoder::decode_escape(bool settle) {
@@ -404,7 +449,7 @@ std::size_t InputDecoder::decode_ss3(bool settle) {
   const std::size_t n = buf_.size();
   if (n < 3) {
     if (!settle) return 0;
-    key(ext(scan::of_letter('O')), true);  // ESC O alone is Alt-O
+    key(ALT_O, true);  // ESC O alone is Alt-O
     return 2;
   }
   std::size_t i = 2;

@@ -1,4 +1,4 @@
-// The terminal's input bytes turned into PC key words and mouse events.
+// The terminal's input bytes turned into key words (keys.h) and mouse events.
 //
 // Pure: bytes and the time they arrived go in, events come out. No I/O, no clock of its
 // own, so split sequences and the Esc timeout are tested by feeding bytes and a fake time.
@@ -13,24 +13,27 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "keys.h"
 #include "term_caps.h"
 
 namespace pc::term {
 
-// A lone Esc is the Esc key once this long has passed without the rest of a sequence.
-// Terminals send a whole sequence in one burst; a person cannot type Esc and "[" this fast.
+// A lone Esc is the Esc key once this long has passed without the rest of a sequence (the
+// default: ESCDELAY and a slow serial line set it longer, term_keys.h). Terminals send a
+// whole sequence in one burst; a person cannot type Esc and "[" this fast.
 constexpr int ESC_TIMEOUT_MS = 25;
 
 // The word of an escape sequence the table does not know: one extended key (ASCII 0) with
 // a scan code no PC key has, so every program takes it as a key without meaning.
-constexpr uint16_t KEY_UNKNOWN = 0xFF00;
+constexpr uint16_t KEY_UNKNOWN = key_word(0xFF);
 
 struct InputEvent {
   enum class Kind : uint8_t { KEY, MOUSE, CURSOR_REPORT };
   enum class Action : uint8_t { PRESS, RELEASE, MOTION };
   Kind kind = Kind::KEY;
-  uint16_t word = 0;  // KEY: the BIOS word, scan code high, ASCII low
+  uint16_t word = 0;  // KEY: the key word (keys.h)
   bool alt = false;   // KEY: typed with Alt
   Action action = Action::PRESS;  // MOUSE
   int button = 0;                 // MOUSE: 0 left, 1 middle, 2 right, -1 none (motion)
@@ -47,7 +50,7 @@ struct KeySequence {
 // The table, for the key-dump tool and the tests.
 const KeySequence* key_sequences(std::size_t& count);
 
-// The BIOS word of a plain byte as a key (ASCII with its scan code, control keys, a code
+// The key word of a plain byte (ASCII with its scan code, control keys, a code
 // page 437 character with scan code 0).
 uint16_t word_of_byte(uint8_t byte);
 
@@ -59,9 +62,19 @@ class InputDecoder {
   void feed(std::string_view bytes, int64_t now_ms) {
     feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now_ms);
   }
-  // Settles an unfinished sequence that has waited ESC_TIMEOUT_MS (a lone Esc becomes the
-  // Esc key).
+  // Settles an unfinished sequence whose last byte came escape_delay() ago or earlier (a
+  // lone Esc becomes the Esc key).
   void tick(int64_t now_ms);
+  // Settles whatever waits, now (the end of a run: no more bytes will be read).
+  void settle();
+  // The longest gap between the bytes of one key, in milliseconds.
+  void set_escape_delay(int ms) { escape_delay_ms_ = ms < 0 ? 0 : ms; }
+  int escape_delay() const { return escape_delay_ms_; }
+  // A key the terminal's description names, taken whole before the built-in table. A
+  // string that does not begin with ESC is left to the table (a control byte is a key of
+  // its own, whatever the description calls it), and so is one the table reads as a
+  // typed character.
+  void add_key(std::string_view bytes, uint16_t word);
   // Milliseconds until tick() settles the waiting bytes; -1 when nothing waits.
   int timeout_ms(int64_t now_ms) const;
   bool waiting() const { return !buf_.empty(); }
@@ -82,6 +95,12 @@ class InputDecoder {
   // Dropping the rest of a sequence that grew past the longest one taken.
   bool skipping_ = false;
   Charset charset_ = Charset::UTF8;
+  int escape_delay_ms_ = ESC_TIMEOUT_MS;
+  struct NamedKey {
+    std::string bytes;
+    uint16_t word;
+  };
+  std::vector<NamedKey> described_;
 
   void parse(bool settle);
   std::size_t decode(bool settle);

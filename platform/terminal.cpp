@@ -69,6 +69,7 @@
 #include "term_handover.h"
 #include "term_input.h"
 #include "term_kept.h"
+#include "term_keys.h"
 #include "term_modes.h"
 #include "term_output.h"
 #include "term_position.h"
@@ -154,6 +155,7 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   term::TypedAhead typed_ahead_;
   term::ExitStack stack_;
   term::InputDecoder decoder_;
+  term::TerminfoKeys keys_;  // the exit stack holds views of its keypad strings
   term::Renderer renderer_;
   CellGrid start_cells_{};
   std::string out_;
@@ -279,6 +281,9 @@ bool TerminalBackend::start(Machine& m) {
   mouse_ = !m.without_mouse && caps_.mouse;
   renderer_.set_options(term::output_options(caps_, mono_));
   decoder_.set_charset(caps_.charset);
+  keys_ = term::read_terminfo_keys(env.term);
+  for (const auto& k : keys_.keys) decoder_.add_key(k.bytes, k.word);
+  decoder_.set_escape_delay(term::escape_delay_ms(std::getenv("ESCDELAY"), ::cfgetospeed(&saved_)));
   read_size();
   session_ = term::session_of(fd_);
   silent_path_ = term::terminal_file(fd_, "silent");
@@ -289,6 +294,7 @@ bool TerminalBackend::start(Machine& m) {
   m.mouse.present = mouse_;
 
   push({.set = kMetaOn, .undo = kMetaOff});
+  if (!keys_.keypad_on.empty()) push({.set = keys_.keypad_on, .undo = keys_.keypad_off});
   if (mouse_) push({.set = kMouseOn, .undo = kMouseOff});
   flush();
   m.cells.fill(Cell{' ', 0x07});
@@ -684,7 +690,7 @@ std::string TerminalBackend::unread_typed_ahead(const Machine& m) {
     if (::poll(&p, 1, decoder_.timeout_ms(monotonic_ms())) <= 0 || ::read(fd_, &b, 1) != 1) break;
     decoder_.feed(&b, 1, monotonic_ms());
   }
-  decoder_.tick(monotonic_ms() + term::ESC_TIMEOUT_MS);
+  decoder_.settle();
   for (term::InputEvent e; decoder_.next(e);)
     if (e.kind == term::InputEvent::Kind::KEY) typed += e.raw;
   // A run that saw no mouse report skips the round trip.

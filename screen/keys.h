@@ -1,61 +1,29 @@
-// The keys the programs name, as the key words read_key gives: the scan code in the low
-// byte, the character in the high byte (0 for a function, cursor or Alt key). A typed
-// character is told by key_char (Enter and Esc too: a terminal sends them as characters);
-// a function or cursor key, whose character is 0, by the whole word; an Alt letter by its
-// scan code, with alt_key_down() true.
+// The keys the programs name: the key word and its names (platform/keys.h), and what a
+// program that reads no typed text makes of Meta sent as the eighth bit.
 #pragma once
 
-#include <cstdint>
+#include "platform/keys.h"
 
-constexpr uint16_t key_word(uint8_t scan, uint8_t ch = 0) {
-  return static_cast<uint16_t>(ch << 8 | scan);
+// Alt with a letter from a terminal that sends Meta as the eighth bit (xterm's default, also
+// behind tmux or GNU screen): the letter with bit 7 set, a Latin-1 character that code page
+// 437 often has ("è" for Alt-H, "á" for Alt-A; the decoder already takes the ones it lacks
+// as Alt). The Alt key's word for a key whose character is one of these, KEY_NONE for any
+// other. For input where no typed text is meant.
+constexpr uint16_t eight_bit_meta_alt(uint16_t key) {
+  // Code page 437's characters from 0x80 up, each as the letter whose Meta form it is
+  // ("." for none): 0x80 is "Ç", Meta with "G"; 0x8A is "è", Meta with "h".
+  constexpr const char* kLetters =
+      "G.ibd.egjkhonlDE"  // 0x80-0x8F
+      "IfFtvr.y.V......"  // 0x90-0x9F
+      "amszqQ.........."  // 0xA0-0xAF
+      "................"  // 0xB0-0xBF
+      "................"  // 0xC0-0xCF
+      "................"  // 0xD0-0xDF
+      "................"  // 0xE0-0xEF
+      "......w.........";  // 0xF0-0xFF: 0xF6 is "÷", Meta with "w"
+  const uint8_t ch = key_char(key);
+  if (ch < 0x80) return KEY_NONE;
+  const char letter = kLetters[ch - 0x80];
+  if (letter == '.') return KEY_NONE;
+  return ALT_LETTERS[letter >= 'a' ? letter - 'a' : letter - 'A'];
 }
-constexpr uint8_t key_scan(uint16_t key) { return static_cast<uint8_t>(key & 0xFF); }
-constexpr uint8_t key_char(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
-
-// No key: a word no key gives.
-constexpr uint16_t KEY_NONE = 0;
-
-constexpr uint16_t KEY_ESC = key_word(0x01, 0x1B);
-constexpr uint16_t KEY_BACKSPACE = key_word(0x0E, 0x08);
-constexpr uint16_t KEY_TAB = key_word(0x0F, 0x09);
-constexpr uint16_t KEY_ENTER = key_word(0x1C, 0x0D);
-constexpr uint16_t KEY_SPACE = key_word(0x39, ' ');
-
-constexpr uint16_t KEY_F1 = key_word(0x3B);
-constexpr uint16_t KEY_F2 = key_word(0x3C);
-constexpr uint16_t KEY_F3 = key_word(0x3D);
-constexpr uint16_t KEY_F4 = key_word(0x3E);
-constexpr uint16_t KEY_F5 = key_word(0x3F);
-constexpr uint16_t KEY_F6 = key_word(0x40);
-constexpr uint16_t KEY_F7 = key_word(0x41);
-constexpr uint16_t KEY_F8 = key_word(0x42);
-constexpr uint16_t KEY_F9 = key_word(0x43);
-constexpr uint16_t KEY_F10 = key_word(0x44);
-
-constexpr uint16_t KEY_HOME = key_word(0x47);
-constexpr uint16_t KEY_UP = key_word(0x48);
-constexpr uint16_t KEY_PGUP = key_word(0x49);
-constexpr uint16_t KEY_LEFT = key_word(0x4B);
-constexpr uint16_t KEY_RIGHT = key_word(0x4D);
-constexpr uint16_t KEY_END = key_word(0x4F);
-constexpr uint16_t KEY_DOWN = key_word(0x50);
-constexpr uint16_t KEY_PGDN = key_word(0x51);
-constexpr uint16_t KEY_INS = key_word(0x52);
-constexpr uint16_t KEY_DEL = key_word(0x53);
-
-// Alt with a letter: the letter key's scan code, no character.
-constexpr uint16_t ALT_A = key_word(0x1E), ALT_B = key_word(0x30), ALT_C = key_word(0x2E),
-                   ALT_D = key_word(0x20), ALT_E = key_word(0x12), ALT_F = key_word(0x21),
-                   ALT_G = key_word(0x22), ALT_H = key_word(0x23), ALT_I = key_word(0x17),
-                   ALT_J = key_word(0x24), ALT_K = key_word(0x25), ALT_L = key_word(0x26),
-                   ALT_M = key_word(0x32), ALT_N = key_word(0x31), ALT_O = key_word(0x18),
-                   ALT_P = key_word(0x19), ALT_Q = key_word(0x10), ALT_R = key_word(0x13),
-                   ALT_S = key_word(0x1F), ALT_T = key_word(0x14), ALT_U = key_word(0x16),
-                   ALT_V = key_word(0x2F), ALT_W = key_word(0x11), ALT_X = key_word(0x2D),
-                   ALT_Y = key_word(0x15), ALT_Z = key_word(0x2C);
-// The same in letter order, for a program that maps Alt letters by table.
-constexpr uint16_t ALT_LETTERS[26] = {ALT_A, ALT_B, ALT_C, ALT_D, ALT_E, ALT_F, ALT_G,
-                                      ALT_H, ALT_I, ALT_J, ALT_K, ALT_L, ALT_M, ALT_N,
-                                      ALT_O, ALT_P, ALT_Q, ALT_R, ALT_S, ALT_T, ALT_U,
-                                      ALT_V, ALT_W, ALT_X, ALT_Y, ALT_Z};

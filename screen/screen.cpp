@@ -106,11 +106,7 @@ void put_char_attr(uint8_t ch, uint8_t attr, uint16_t count, uint8_t page) {
   pc::bios_write_char_attr(ch, attr, count, page);
 }
 
-uint16_t read_key() {
-  const uint16_t bios = pc::bios_read_key();
-  // The BIOS gives ASCII low and scan high; the kit's key word is the other way round.
-  return static_cast<uint16_t>((bios >> 8) | (bios << 8));
-}
+uint16_t read_key() { return pc::bios_read_key(); }
 
 bool alt_key_down() { return (pc::bios_shift_state() & pc::SHIFT_ALT) != 0; }
 

@@ -70,6 +70,32 @@ TEST(KeyMapper, HotKeysMatchWithoutRegardToCase) {
   EXPECT_EQ(blank.item, -1);
 }
 
+// Alt with a letter from a terminal that sends Meta as the eighth bit ("è" for Alt-H,
+// "á" for Alt-A, as code page 437 has them) is that Alt key, unless an item takes the
+// character as its hot key.
+TEST(KeyMapper, EightBitMetaCharactersAreAltKeys) {
+  Menu menu = three_items();
+  struct Case {
+    const char* what;
+    uint8_t ch;
+    int action;
+  } cases[] = {
+      {"e grave: Alt-H", 0x8A, ACT_HELP},   {"a acute: Alt-A", 0xA0, ACT_ABOUT},
+      {"C cedilla: Alt-G", 0x80, ACT_BELL}, {"division sign: Alt-W", 0xF6, ACT_BELL},
+      {"u umlaut: no letter", 0x81, ACT_BELL},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(map_key(menu, key_word(0, c.ch), false).action, c.action) << c.what;
+  menu.hot_key[1] = static_cast<char>(0x8A);
+  const ListInput hot = map_key(menu, key_word(0, 0x8A), false);
+  EXPECT_EQ(hot.action, ACT_CHOOSE);
+  EXPECT_EQ(hot.item, 1);
+  EXPECT_EQ(eight_bit_meta_alt(key_word(0, 0x90)), ALT_I);  // "É"
+  EXPECT_EQ(eight_bit_meta_alt(key_word(0, 0xA5)), ALT_Q);  // "Ñ"
+  EXPECT_EQ(eight_bit_meta_alt(key_word(0x23, 'h')), KEY_NONE);
+  EXPECT_EQ(eight_bit_meta_alt(ALT_H), KEY_NONE);
+}
+
 // A menu at column 10, line 5, text width 20, four rows of ten items: frame columns 12
 // to 35 and lines 6 to 12, items on lines 8 to 11, the scroll bar on column 35 from the up
 // arrow on line 7 to the down arrow on line 11, the close box's mark at column 15, line 6.

@@ -30,8 +30,7 @@ const Key LEFT = ext(KEY_LEFT), RIGHT = ext(KEY_RIGHT), HOME = ext(KEY_HOME), EN
           INS = ext(KEY_INS), DEL = ext(KEY_DEL), PGUP = ext(KEY_PGUP),
           BACKSPACE{key_char(KEY_BACKSPACE), false};
 
-// Into the keyboard buffer, which holds the BIOS's words (character low, scan code high).
-void push(uint16_t key) { pc::push_key(static_cast<uint16_t>(key >> 8 | key << 8)); }
+void push(uint16_t key) { pc::push_key(key); }
 
 std::vector<Key> text(const std::string& s) {
   std::vector<Key> keys;

@@ -11,9 +11,6 @@
 
 namespace {
 
-// The BIOS word of a key as the keyboard buffer holds it.
-uint16_t bios(uint16_t key) { return static_cast<uint16_t>(key >> 8 | key << 8); }
-
 // A list of 20 items in 5 rows that writes down what the pass asks of it.
 struct Recorder {
   std::string log;
@@ -81,7 +78,7 @@ TEST_F(ListStep, MovesAndRedrawsOnlyWhatChanged) {
   for (const Case& c : cases) {
     SetUp();
     Recorder r;
-    if (c.key != KEY_NONE) pc::push_key(bios(c.key));
+    if (c.key != KEY_NONE) pc::push_key(c.key);
     ListView view = c.before;
     EXPECT_FALSE(list_step(view, r.policy)) << c.what;
     EXPECT_EQ(view.current, c.after.current) << c.what;
@@ -97,7 +94,7 @@ TEST_F(ListStep, AnEndingActionLeavesTheMarkOff) {
     view.current = -1;  // a cancel
     return true;
   };
-  pc::push_key(bios(KEY_ENTER));
+  pc::push_key(KEY_ENTER);
   ListView view{3, 0, 4};
   EXPECT_TRUE(list_step(view, r.policy));
   EXPECT_EQ(r.log, "key act100 hide3 ");
@@ -107,7 +104,7 @@ TEST_F(ListStep, ASettledClickLeavesTheKeyForTheNextPass) {
   Recorder r;
   r.policy.follow = [&r](const ListView& v) { r.log += "follow" + std::to_string(v.current) + " "; };
   press_left();
-  pc::push_key(bios(KEY_DOWN));
+  pc::push_key(KEY_DOWN);
   r.click = ListInput{100, -1, true};
   ListView view{3, 0, 4};
   EXPECT_TRUE(list_step(view, r.policy));

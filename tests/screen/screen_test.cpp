@@ -202,10 +202,11 @@ TEST_F(ScreenTest, SaveRestoreAndStartState) {
   EXPECT_EQ(ch_at(12, 6), ' ');
 }
 
-TEST_F(ScreenTest, ReadKeySwapsTheBiosWord) {
-  pc::push_key(0x1E61);  // "a"
-  pc::push_key(0x4800);  // Up
-  pc::push_key(0x2D00, true);  // Alt-X
+// The key word: scan code low, character high, from the keyboard buffer to the program.
+TEST_F(ScreenTest, ReadKeyGivesTheKeyWord) {
+  pc::push_key(0x611E);  // "a"
+  pc::push_key(0x0048);  // Up
+  pc::push_key(0x002D, true);  // Alt-X
   EXPECT_EQ(read_key(), 0x611E);
   EXPECT_FALSE(alt_key_down());
   EXPECT_EQ(read_key(), 0x0048);

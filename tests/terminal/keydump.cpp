@@ -3,11 +3,13 @@
 //
 //   keydump [--keep]
 //
-// "q" ends it. The first line of the screen it started from is shown at the bottom (the
-// kit's last screen, or blank). Without --keep the screen is put back at the end.
+// Each key shows as "key SSCC": its scan code, then its character, both in hex. "q" ends
+// it. The first line of the screen it started from is shown at the bottom (the kit's last
+// screen, or blank). Without --keep the screen is put back at the end.
 #include <cstdio>
 #include <cstring>
 
+#include "platform/keys.h"
 #include "platform/pc.h"
 
 namespace {
@@ -50,11 +52,12 @@ int main(int argc, char** argv) {
     if (pc::key_waiting()) {
       const uint16_t word = pc::bios_read_key();
       char text[40];
-      std::snprintf(text, sizeof text, "key %04X%s        ", word,
+      // Scan code, then character: "key 4800" is Up, "key 1E61" is "a".
+      std::snprintf(text, sizeof text, "key %02X%02X%s        ", key_scan(word), key_char(word),
                     (pc::bios_shift_state() & pc::SHIFT_ALT) ? " alt" : "");
       put(3, row, text, 0x1F);
       row = row < 22 ? row + 1 : 3;
-      if ((word & 0xFF) == 'q') break;
+      if (key_char(word) == 'q') break;
     }
     if (mouse) {
       pc::MouseRegs q{};
