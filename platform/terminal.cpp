@@ -281,7 +281,7 @@ bool TerminalBackend::start(Machine& m) {
   mouse_ = !m.without_mouse && caps_.mouse;
   renderer_.set_options(term::output_options(caps_, mono_));
   decoder_.set_charset(caps_.charset);
-  keys_ = term::read_terminfo_keys(env.term);
+  keys_ = term::read_terminfo_keys(std::getenv("TERM"));
   for (const auto& k : keys_.keys) decoder_.add_key(k.bytes, k.word);
   decoder_.set_escape_delay(term::escape_delay_ms(std::getenv("ESCDELAY"), ::cfgetospeed(&saved_)));
   read_size();

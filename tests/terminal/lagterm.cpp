@@ -384,7 +384,13 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
   auto add = [&](Case c) {
     c.delay = d;
     c.answers = !never;
-    c.name += never ? " never" : " " + std::to_string(delay) + "ms";
+    if (never) {
+      c.name += " never";
+    } else {
+      c.name += ' ';
+      c.name += std::to_string(delay);
+      c.name += "ms";
+    }
     cs.push_back(c);
   };
   add({.name = "pelmora", .argv = {"pelmora", "10", "5", "T", "A", "B", "C"}, .delay = 0,
