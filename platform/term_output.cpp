@@ -2,6 +2,7 @@
 #include "term_output.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "term_charset.h"
 
@@ -50,10 +51,24 @@ void append_sgr(std::string& out, uint8_t attr, bool mono) {
   out += 'm';
 }
 
-OutputOptions output_options(const Capabilities& caps, bool mono) {
+void append_console_sgr(std::string& out, uint8_t attr) {
+  out += "\x1b[0;";
+  if (attr & 0x08) out += "1;";
+  if (attr & 0x80) out += "5;";
+  append_number(out, 30 + kAnsi[attr & 7]);
+  out += ';';
+  append_number(out, 40 + kAnsi[(attr >> 4) & 7]);
+  out += 'm';
+}
+
+OutputOptions output_options(const Capabilities& caps, bool mono, bool lf_adds_cr) {
   OutputOptions o;
   o.mono = mono;
   o.erase_chars = caps.erase_chars;
+  o.bright_colours = caps.bright_colours;
+  o.cursor_style = caps.cursor_style;
+  o.cursor_style_reset = caps.cursor_style_reset;
+  o.lf_adds_cr = lf_adds_cr;
   o.charset = caps.charset;
   o.acs_on = caps.acs_on;
   o.acs_off = caps.acs_off;
@@ -106,7 +121,7 @@ bool Renderer::changes_at_cursor_only(const CellGrid& cells, int show_lines,
   for (int line = 1; line <= show_lines; ++line) {
     for (int col = 1; col <= show_cols; ++col) {
       const auto i = static_cast<std::size_t>((line + view_.line - 1) * SCREEN_COLS + col + view_.col - 1);
-      if (front_[i] == cells[i]) continue;
+      if (same_look(front_[i], cells[i])) continue;
       if (line != cur_line_ || col != next) return false;
       ++next;
     }
@@ -121,7 +136,10 @@ void Renderer::text(std::string& out, uint8_t ch) {
     append_utf8(out, cp);
     return;
   }
-  const char name = cp < 0x80 ? '\0' : line_drawing_name(cp);
+  char name = cp < 0x80 ? '\0' : line_drawing_name(cp);
+  // A light shade the set lacks is its checkerboard, so a scroll bar's track still
+  // differs from its thumb.
+  if (name == 'h' && acs_map_['h'] == '\0' && acs_map_['a'] != '\0') name = 'a';
   if (name != '\0' && acs_map_[static_cast<unsigned char>(name)] != '\0') {
     if (!acs_active_) out += options_.acs_on;
     acs_active_ = true;
@@ -130,8 +148,18 @@ void Renderer::text(std::string& out, uint8_t ch) {
   }
   end_text(out);
   const int byte = unicode_to_codeset(options_.charset, cp);
-  if (byte >= 0) out += static_cast<char>(byte);
-  else out += name != '\0' ? line_drawing_ascii(name) : '?';
+  if (byte >= 0) {
+    out += static_cast<char>(byte);
+  } else if (name == '0') {
+    // A solid block (the scroll bar's thumb, the close box's mark) is a cell in reverse
+    // video.
+    out += pen_reversed() ? "\x1b[27m \x1b[7m" : "\x1b[7m \x1b[27m";
+  } else if (name != '\0') {
+    out += line_drawing_ascii(name);
+  } else {
+    const char stand_in = ascii_stand_in(cp);
+    out += stand_in != '\0' ? stand_in : '?';
+  }
 }
 
 void Renderer::end_text(std::string& out) {
@@ -149,6 +177,17 @@ bool Renderer::blank(const Cell& c) const {
   return c.ch == ' ' || c.ch == 0;
 }
 
+bool Renderer::same_look(const Cell& a, const Cell& b) const {
+  if (a == b) return true;
+  if (!blank(a) || !blank(b)) return false;
+  return options_.mono || bg_code(a.attr) == bg_code(b.attr);
+}
+
+bool Renderer::pen_reversed() const {
+  return options_.mono && attr_ >= 0 && (attr_ & 0x70) != 0 &&
+         !mono_invisible(static_cast<uint8_t>(attr_));
+}
+
 // Sets the colours the cell needs, sending only the part that changes.
 void Renderer::colour(std::string& out, const Cell& c) {
   if (options_.mono) {
@@ -164,8 +203,13 @@ void Renderer::colour(std::string& out, const Cell& c) {
   }
   const bool fg_needed = !blank(c);
   if (attr_ < 0) {
-    append_sgr(out, c.attr, false);
+    if (options_.bright_colours) append_sgr(out, c.attr, false);
+    else append_console_sgr(out, c.attr);
     attr_ = c.attr;
+    return;
+  }
+  if (!options_.bright_colours) {
+    console_colour(out, c, fg_needed);
     return;
   }
   const bool fg_differs = fg_needed && fg_code(attr_) != fg_code(c.attr);
@@ -177,6 +221,35 @@ void Renderer::colour(std::string& out, const Cell& c) {
   if (bg_differs) append_number(out, bg_code(c.attr));
   out += 'm';
   attr_ = (fg_differs ? c.attr & 0x0F : attr_ & 0x0F) | (bg_differs ? c.attr & 0xF0 : attr_ & 0xF0);
+}
+
+// The console's rule: 90-97 set the colour and bold, 30-37 the colour alone, 22 ends
+// bold; 40-47 the background, 5 and 25 the blink bit.
+void Renderer::console_colour(std::string& out, const Cell& c, bool fg_needed) {
+  std::string codes;
+  auto add = [&codes](int n) {
+    if (!codes.empty()) codes += ';';
+    append_number(codes, n);
+  };
+  int pen = attr_;
+  if (fg_needed && (pen & 0x0F) != (c.attr & 0x0F)) {
+    const int colour = kAnsi[c.attr & 7];
+    if (c.attr & 0x08) {
+      add(90 + colour);
+    } else {
+      if (pen & 0x08) add(22);
+      if ((pen & 7) != (c.attr & 7)) add(30 + colour);
+    }
+    pen = (pen & 0xF0) | (c.attr & 0x0F);
+  }
+  if ((pen & 0x70) != (c.attr & 0x70)) add(40 + kAnsi[(c.attr >> 4) & 7]);
+  if ((pen & 0x80) != (c.attr & 0x80)) add(c.attr & 0x80 ? 5 : 25);
+  pen = (pen & 0x0F) | (c.attr & 0xF0);
+  attr_ = pen;
+  if (codes.empty()) return;
+  out += "\x1b[";
+  out += codes;
+  out += 'm';
 }
 
 // The cursor to a cell, by the shortest of the moves a terminal understands.
@@ -203,7 +276,7 @@ void Renderer::move(std::string& out, int line, int col) {
     if (line < cur_line_) append_csi(down, cur_line_ - line, 'A');
     consider(across(cur_col_, down));
     consider(across(1, "\r" + down));
-    if (line == cur_line_ + 1) consider(across(1, "\r\n"));
+    if (line == cur_line_ + 1) consider(across(1, options_.lf_adds_cr ? "\n" : "\r\n"));
   }
   out += best;
   cur_line_ = line;
@@ -221,7 +294,7 @@ int Renderer::erase_run(const CellGrid& cells, int line, int col, int last_col, 
   int end = col, changed_end = col;
   while (end <= last_col && blank(cells[index(end)]) &&
          bg_code(cells[index(end)].attr) == bg_code(attr)) {
-    if (!valid_ || front_[index(end)] != cells[index(end)]) changed_end = end;
+    if (!known_ || !same_look(front_[index(end)], cells[index(end)])) changed_end = end;
     ++end;
   }
   const int n = changed_end - col + 1;
@@ -241,6 +314,10 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
     visible_ = -1;
     block_ = -1;
     acs_active_ = false;
+    // A monochrome screen just cleared shows every blank as the model's blank does: those
+    // cells cost nothing (a serial terminal pays for every byte).
+    known_ = options_.mono;
+    if (known_) front_.fill(Cell{' ', 0x07});
   }
   const int show_lines = std::min(lines_, SCREEN_LINES);
   const int show_cols = std::min(cols_, SCREEN_COLS);
@@ -255,7 +332,7 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
     };
     for (int col = 1; col <= show_cols; ++col) {
       const Cell& cell = cells[index(col)];
-      if (valid_ && front_[index(col)] == cell) continue;
+      if (known_ && same_look(front_[index(col)], cell)) continue;
       if (!hid_for_drawing && visible_ != 0) {
         // The cursor would be seen running over the changed cells.
         out += "\x1b[?25l";
@@ -264,7 +341,7 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
       hid_for_drawing = true;
       // Unchanged cells just before this one in the colour being drawn are cheaper to
       // write again than to step over.
-      if (line == cur_line_ && col > cur_col_ && col - cur_col_ <= 3 && valid_) {
+      if (line == cur_line_ && col > cur_col_ && col - cur_col_ <= 3 && known_) {
         bool rewrite = true;
         for (int c = cur_col_; c < col && rewrite; ++c) {
           const Cell& f = front_[index(c)];
@@ -296,7 +373,7 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
     }
   }
   end_text(out);
-  valid_ = true;
+  valid_ = known_ = true;
 
   cursor_col -= view_.col;
   cursor_line -= view_.line;
@@ -311,8 +388,8 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
     // normal underline cursor as the terminal's own.
     const int block = ((shape >> 8) & 0x1F) < 4 ? 1 : 0;
     // The user's own cursor style is left alone until a block has been asked for.
-    if (block != block_ && (block == 1 || block_ever_)) {
-      out += block ? "\x1b[2 q" : "\x1b[0 q";
+    if (options_.cursor_style && block != block_ && (block == 1 || block_ever_)) {
+      out += block ? std::string_view("\x1b[2 q") : std::string_view(options_.cursor_style_reset);
       block_ever_ = block_ever_ || block == 1;
     }
     block_ = block;

@@ -122,7 +122,6 @@ constexpr std::string_view kMetaOn = "\x1b[?1036;1039s\x1b[?1036;1039h";
 constexpr std::string_view kMetaOff = "\x1b[?1036;1039r";
 // Drawing leaves colours set and the cursor hidden; the renderer sets both again.
 constexpr std::string_view kDrawingOff = "\x1b[0m\x1b[?25h";
-constexpr std::string_view kCursorStyleOff = "\x1b[0 q";
 
 int64_t monotonic_ms() {
   timespec ts{};
@@ -156,6 +155,7 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   bool started_ = false, stopped_ = false;
   bool modes_failed_ = false;
   bool mono_ = false;
+  bool lf_adds_cr_ = false;
   term::Capabilities caps_;
   // The undo of the full screen (kept here: the exit stack holds views of it). The kit's
   // screen is erased before it is left, and the cursor put where it stood at start when
@@ -299,7 +299,9 @@ bool TerminalBackend::start(Machine& m) {
   install_signals();
   mono_ = !caps_.colour;
   mouse_ = !m.without_mouse && caps_.mouse;
-  renderer_.set_options(term::output_options(caps_, mono_));
+  // OPOST stays on (see above): where it turns LF into CR LF a frame's line ends are one byte.
+  lf_adds_cr_ = (raw_.c_oflag & OPOST) && (raw_.c_oflag & ONLCR);
+  renderer_.set_options(term::output_options(caps_, mono_, lf_adds_cr_));
   decoder_.set_charset(caps_.charset);
   read_size();
   screen_path_ = term::terminal_file(fd_, "screen");
@@ -309,7 +311,7 @@ bool TerminalBackend::start(Machine& m) {
   m.mouse.present = mouse_;
 
   query_cursor();
-  push({.set = kMetaOn, .undo = kMetaOff});
+  if (caps_.xterm_modes) push({.set = kMetaOn, .undo = kMetaOff});
   if (mouse_) push({.set = kMouseOn, .undo = kMouseOff});
   flush();
 
@@ -484,7 +486,7 @@ void TerminalBackend::present(const Machine& m) {
                                     m.con.win_bottom + 1));
   renderer_.frame(m.cells, m.cursor_col, m.cursor_line, m.cursor_shape, out_);
   if (!cursor_style_pushed_ && renderer_.changed_cursor_style()) {
-    push({.set = {}, .undo = kCursorStyleOff});
+    push({.set = {}, .undo = caps_.cursor_style_reset});
     cursor_style_pushed_ = true;
   }
   flush();
@@ -728,7 +730,7 @@ void TerminalBackend::release() {
 // drew and ended without ever waiting.
 void TerminalBackend::keep_last_screen(const Machine& m) {
   term::Renderer painter;
-  painter.set_options(term::output_options(caps_, mono_));
+  painter.set_options(term::output_options(caps_, mono_, lf_adds_cr_));
   painter.set_size(renderer_.lines(), renderer_.cols());
   const int lines = renderer_.lines() < SCREEN_LINES ? renderer_.lines() : SCREEN_LINES;
   const int cols = renderer_.cols() < SCREEN_COLS ? renderer_.cols() : SCREEN_COLS;
