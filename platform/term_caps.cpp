@@ -117,6 +117,7 @@ TerminfoFacts guess_from_name(const char* term) {
   if (f.mouse && !starts_with(t, "screen")) f.cursor_style = "\x1b[%p1%d q";
   f.alt_screen = f.cursor_addressing && !starts_with(t, "linux");
   f.answers_position = f.cursor_addressing;
+  f.auto_margin = f.cursor_addressing;
   if (f.cursor_addressing) {
     f.acs_pairs = kVt100Pairs;
     f.acs_on = "\x1b(0";
@@ -145,6 +146,7 @@ Capabilities decide(const TerminfoFacts& entry, const Environment& env) {
   if (env.mouse != nullptr && std::strcmp(env.mouse, "1") == 0) c.mouse = true;
   c.alt_screen = f.alt_screen;
   c.erase_chars = f.erase_chars && f.back_colour_erase;
+  c.auto_margin = f.auto_margin;
   c.answers_position = f.answers_position;
   c.bright_colours = !linux_console;
   c.xterm_modes = f.xterm_like || starts_with(name, "xterm");

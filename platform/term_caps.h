@@ -20,6 +20,7 @@ struct TerminfoFacts {
   bool alt_screen = false;         // smcup
   bool erase_chars = false;        // ech: ESC [ n X
   bool back_colour_erase = false;  // bce: erased cells take the current background
+  bool auto_margin = false;        // am: a character in the last column wraps the next one
   bool answers_position = false;   // u7: the cursor position query
   std::string acs_pairs;           // acsc
   std::string acs_on, acs_off;     // smacs, rmacs
@@ -69,6 +70,7 @@ struct Capabilities {
   bool mouse = false;         // xterm's mouse reporting
   bool alt_screen = true;     // a screen of its own that goes away at the end
   bool erase_chars = false;   // runs of blanks as ESC [ n X (erasing in the background)
+  bool auto_margin = false;   // the character after one in the last column starts the next line
   bool answers_position = true;  // answers ESC [ 6 n
   bool gnu_screen = false;    // running inside GNU screen
   // SGR 90-97 and 100-107 give the bright colours. The Linux console takes 90-97 as bold

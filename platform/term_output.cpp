@@ -18,6 +18,18 @@ int bg_code(int attr) { return ((attr & 0x80) ? 100 : 40) + kAnsi[(attr >> 4) & 
 
 bool mono_invisible(uint8_t attr) { return (attr & 0x77) == 0; }
 
+// A monochrome attribute as the marks it shows (bold 1, underline 2, reverse 4).
+int mono_marks(uint8_t attr) {
+  if (mono_invisible(attr)) return 0;
+  const bool reverse = (attr & 0x70) != 0;
+  return ((attr & 0x08) ? 1 : 0) | (!reverse && (attr & 0x07) == 1 ? 2 : 0) | (reverse ? 4 : 0);
+}
+struct MonoCode {
+  int mark;
+  const char* code;
+};
+constexpr MonoCode kMonoCodes[] = {{1, "1"}, {2, "4"}, {4, "7"}};
+
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
 // ESC [ n final, with n left out where it is 1.
@@ -69,6 +81,7 @@ OutputOptions output_options(const Capabilities& caps, bool mono, bool lf_adds_c
   o.cursor_style = caps.cursor_style;
   o.cursor_style_reset = caps.cursor_style_reset;
   o.lf_adds_cr = lf_adds_cr;
+  o.auto_margin = caps.auto_margin;
   o.charset = caps.charset;
   o.acs_on = caps.acs_on;
   o.acs_off = caps.acs_off;
@@ -96,6 +109,14 @@ View view_for(int lines, int cols, int focus_left, int focus_top, int focus_righ
 
 void Renderer::set_options(const OutputOptions& options) {
   options_ = options;
+  // Where the start-up string puts the line-drawing set in G1, shifting to it and back
+  // costs one byte each way instead of three.
+  const std::string_view enable = options_.acs_enable;
+  if (options_.acs_on == "\x1b(0" && enable.size() >= 3 &&
+      enable.substr(enable.size() - 3) == "\x1b)0") {
+    options_.acs_on.assign(1, '\x0e');
+    options_.acs_off.assign(1, '\x0f');
+  }
   std::fill(std::begin(acs_map_), std::end(acs_map_), '\0');
   // acsc: pairs of a vt100 name and the byte this terminal shows it with.
   if (!options_.acs_on.empty())
@@ -191,11 +212,23 @@ bool Renderer::pen_reversed() const {
 // Sets the colours the cell needs, sending only the part that changes.
 void Renderer::colour(std::string& out, const Cell& c) {
   if (options_.mono) {
+    const int want = mono_marks(c.attr);
     if (attr_ >= 0) {
-      std::string was, want;
-      append_sgr(was, static_cast<uint8_t>(attr_), true);
-      append_sgr(want, c.attr, true);
+      const int was = mono_marks(static_cast<uint8_t>(attr_));
       if (was == want) return;
+      attr_ = c.attr;
+      if ((was & ~want) == 0) {  // only marks to add
+        out += "\x1b[";
+        const char* sep = "";
+        for (const auto& [mark, code] : kMonoCodes)
+          if ((want & ~was) & mark) out += sep, out += code, sep = ";";
+        out += 'm';
+        return;
+      }
+      if (want == 0) {
+        out += "\x1b[m";
+        return;
+      }
     }
     append_sgr(out, c.attr, true);
     attr_ = c.attr;
@@ -254,13 +287,25 @@ void Renderer::console_colour(std::string& out, const Cell& c, bool fg_needed) {
 
 // The cursor to a cell, by the shortest of the moves a terminal understands.
 void Renderer::move(std::string& out, int line, int col) {
+  const int wrap_line = wrap_line_;
+  wrap_line_ = 0;
+  // The next character written wraps to the next line's start by itself.
+  if (wrap_line > 0 && line == wrap_line + 1 && col == 1) {
+    cur_line_ = line;
+    cur_col_ = col;
+    return;
+  }
   if (line == cur_line_ && col == cur_col_) return;
   std::string best = "\x1b[";
   append_number(best, line);
   best += ';';
   append_number(best, col);
   best += 'H';
-  if (line == 1 && col == 1) best = "\x1b[H";
+  if (col == 1) {  // the column left out: 1
+    best = "\x1b[";
+    if (line != 1) append_number(best, line);
+    best += 'H';
+  }
   if (cur_line_ > 0 && cur_col_ > 0) {
     auto consider = [&](std::string candidate) {
       if (candidate.size() < best.size()) best = std::move(candidate);
@@ -311,6 +356,7 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
     out += options_.acs_enable;
     attr_ = -1;
     cur_col_ = cur_line_ = 1;
+    wrap_line_ = 0;
     visible_ = -1;
     block_ = -1;
     acs_active_ = false;
@@ -321,6 +367,7 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
   }
   const int show_lines = std::min(lines_, SCREEN_LINES);
   const int show_cols = std::min(cols_, SCREEN_COLS);
+  wrap_line_ = 0;  // what was sent between frames may have ended the wait
   // Cells changed in one run that starts where the terminal's cursor stands are written
   // as typing would write them: the cursor moves along with them and need not be hidden
   // (a character typed into a field costs a few bytes, not a dozen more).
@@ -345,12 +392,13 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
         bool rewrite = true;
         for (int c = cur_col_; c < col && rewrite; ++c) {
           const Cell& f = front_[index(c)];
-          rewrite = f.ch >= 0x20 && f.ch < 0x7F && (blank(f) ? attr_ >= 0 && bg_code(f.attr) == bg_code(attr_) && !options_.mono
-                                                             : f.attr == attr_);
+          rewrite = attr_ >= 0 && (blank(f) ? same_look(f, Cell{' ', static_cast<uint8_t>(attr_)})
+                                            : f.ch >= 0x20 && f.ch < 0x7F && f.attr == attr_);
         }
         if (rewrite) {
           end_text(out);
-          for (int c = cur_col_; c < col; ++c) out += static_cast<char>(front_[index(c)].ch);
+          for (int c = cur_col_; c < col; ++c)
+            out += blank(front_[index(c)]) ? ' ' : static_cast<char>(front_[index(c)].ch);
           cur_col_ = col;
         }
       }
@@ -368,8 +416,12 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
       else text(out, cell.ch);
       front_[index(col)] = cell;
       // In the terminal's last column the cursor waits to wrap: its place is not certain.
-      if (col == cols_) cur_line_ = cur_col_ = 0;
-      else cur_line_ = line, cur_col_ = col + 1;
+      if (col == cols_) {
+        cur_line_ = cur_col_ = 0;
+        if (options_.auto_margin && line < lines_) wrap_line_ = line;
+      } else {
+        cur_line_ = line, cur_col_ = col + 1;
+      }
     }
   }
   end_text(out);

@@ -39,6 +39,7 @@ struct OutputOptions {
   // The terminal's line discipline turns LF into CR LF (OPOST and ONLCR): a lone LF then
   // goes to the next line's start.
   bool lf_adds_cr = false;
+  bool auto_margin = false;  // after the last column the next character starts the next line
   Charset charset = Charset::UTF8;
   // 8-bit codesets: the line-drawing set (see Capabilities).
   std::string acs_on, acs_off, acs_pairs, acs_enable;
@@ -102,6 +103,7 @@ class Renderer {
   View view_;
   int attr_ = -1;                   // the attribute the terminal draws in; -1 unknown
   int cur_col_ = 0, cur_line_ = 0;  // where the terminal's cursor stands; 0 unknown
+  int wrap_line_ = 0;  // the cursor waits in that line's last column to wrap; 0 not
   int visible_ = -1;                // cursor shown: 1, hidden: 0, unknown: -1
   int block_ = -1;                  // block cursor asked for: 1, not: 0, unknown: -1
   bool block_ever_ = false;

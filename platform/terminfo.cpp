@@ -45,6 +45,7 @@ TerminfoFacts read_terminfo(const char* term) {
   f.alt_screen = !string_cap("smcup").empty();
   f.erase_chars = !string_cap("ech").empty();
   f.back_colour_erase = tigetflag("bce") > 0;
+  f.auto_margin = tigetflag("am") > 0;
   f.answers_position = !string_cap("u7").empty();
   f.acs_pairs = string_cap("acsc");
   f.acs_on = string_cap("smacs");

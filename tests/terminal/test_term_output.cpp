@@ -237,7 +237,7 @@ struct Vt {
     p.push_back(any ? v : -1);
     auto n = [&](std::size_t i) { return i < p.size() && p[i] > 0 ? p[i] : 1; };
     if (!params.empty() && (params[0] == '?' || params.back() == ' ')) return;  // modes
-    wrap_pending = false;
+    if (final_byte != 'm') wrap_pending = false;  // colours leave a pending wrap waiting
     switch (final_byte) {
       case 'H': line = n(0); col = n(1); break;
       case 'A': line = std::max(1, line - n(0)); break;
@@ -335,8 +335,10 @@ TEST(TermOutput, EveryCellExactOnATerminalModel) {
     const char* name;
     bool mono, erase;
     int lines, cols;
-    bool console = false, lf_adds_cr = false;
+    bool console = false, lf_adds_cr = false, auto_margin = false;
   } setups[] = {{"colour", false, false, 25, 80},
+                {"colour, auto margin", false, false, 25, 80, false, false, true},
+                {"mono, auto margin", true, false, 25, 80, false, true, true},
                 {"colour, erase", false, true, 25, 80},
                 {"mono, erase", true, true, 25, 80},
                 {"mono", true, false, 25, 80, false, true},
@@ -357,6 +359,7 @@ TEST(TermOutput, EveryCellExactOnATerminalModel) {
     o.erase_chars = s.erase;
     o.bright_colours = !s.console;
     o.lf_adds_cr = s.lf_adds_cr;
+    o.auto_margin = s.auto_margin;
     Renderer r;
     r.set_options(o);
     r.set_size(s.lines, s.cols);
