@@ -55,6 +55,7 @@ Environment environment_now() {
   e.lc_ctype = std::getenv("LC_CTYPE");
   e.lang = std::getenv("LANG");
   e.sty = std::getenv("STY");
+  e.tmux = std::getenv("TMUX");
   // A locale name without a codeset ("de_DE") has the one the C library gives it. The
   // program itself stays in the C locale.
   static std::string codeset;
@@ -146,6 +147,11 @@ Capabilities decide(const TerminfoFacts& entry, const Environment& env) {
   if (env.mouse != nullptr && std::strcmp(env.mouse, "1") == 0) c.mouse = true;
   c.alt_screen = f.alt_screen;
   c.erase_chars = f.erase_chars && f.back_colour_erase;
+  c.erase_plain = f.erase_chars;
+  // tmux erases in the background colour whatever the entry inside it says (its own
+  // entries leave ech and bce out); GNU screen inside it would not.
+  if (set(env.tmux) && !set(env.sty) && (starts_with(name, "tmux") || starts_with(name, "screen")))
+    c.erase_chars = c.erase_plain = true;
   c.auto_margin = f.auto_margin;
   c.answers_position = f.answers_position;
   c.bright_colours = !linux_console;

@@ -46,6 +46,7 @@ struct Environment {
   const char* lc_ctype = nullptr;
   const char* lang = nullptr;
   const char* sty = nullptr;          // STY: set inside GNU screen
+  const char* tmux = nullptr;         // TMUX: set inside tmux
   const char* locale_codeset = nullptr;  // the C library's codeset for the locale
 };
 Environment environment_now();
@@ -70,6 +71,7 @@ struct Capabilities {
   bool mouse = false;         // xterm's mouse reporting
   bool alt_screen = true;     // a screen of its own that goes away at the end
   bool erase_chars = false;   // runs of blanks as ESC [ n X (erasing in the background)
+  bool erase_plain = false;   // ESC [ n X at least erases to plain blanks (monochrome)
   bool auto_margin = false;   // the character after one in the last column starts the next line
   bool answers_position = true;  // answers ESC [ 6 n
   bool gnu_screen = false;    // running inside GNU screen

@@ -77,6 +77,7 @@ OutputOptions output_options(const Capabilities& caps, bool mono, bool lf_adds_c
   OutputOptions o;
   o.mono = mono;
   o.erase_chars = caps.erase_chars;
+  o.erase_plain = caps.erase_plain;
   o.bright_colours = caps.bright_colours;
   o.cursor_style = caps.cursor_style;
   o.cursor_style_reset = caps.cursor_style_reset;
@@ -334,11 +335,11 @@ int Renderer::erase_run(const CellGrid& cells, int line, int col, int last_col, 
   const auto index = [&](int c) {
     return static_cast<std::size_t>((line - 1) * SCREEN_COLS + c + shift - 1);
   };
-  if (!options_.erase_chars || !blank(cells[index(col)])) return 0;
-  const uint8_t attr = cells[index(col)].attr;
+  const bool erases = options_.erase_chars || (options_.mono && options_.erase_plain);
+  if (!erases || !blank(cells[index(col)])) return 0;
+  const Cell first = cells[index(col)];
   int end = col, changed_end = col;
-  while (end <= last_col && blank(cells[index(end)]) &&
-         bg_code(cells[index(end)].attr) == bg_code(attr)) {
+  while (end <= last_col && same_look(cells[index(end)], first)) {
     if (!known_ || !same_look(front_[index(end)], cells[index(end)])) changed_end = end;
     ++end;
   }

@@ -33,6 +33,7 @@ void append_console_sgr(std::string& out, uint8_t attr);
 struct OutputOptions {
   bool mono = false;
   bool erase_chars = false;  // ESC [ n X erases in the current background colour
+  bool erase_plain = false;  // ESC [ n X erases to plain blanks (enough on a monochrome display)
   bool bright_colours = true;  // SGR 90-97 and 100-107 (see Capabilities)
   bool cursor_style = false;   // ESC [ 2 SP q shows a block cursor
   std::string cursor_style_reset = "\x1b[0 q";  // the terminal's own shape again

@@ -335,10 +335,11 @@ TEST(TermOutput, EveryCellExactOnATerminalModel) {
     const char* name;
     bool mono, erase;
     int lines, cols;
-    bool console = false, lf_adds_cr = false, auto_margin = false;
+    bool console = false, lf_adds_cr = false, auto_margin = false, erase_plain = false;
   } setups[] = {{"colour", false, false, 25, 80},
                 {"colour, auto margin", false, false, 25, 80, false, false, true},
                 {"mono, auto margin", true, false, 25, 80, false, true, true},
+                {"mono, plain erase", true, false, 25, 80, false, true, true, true},
                 {"colour, erase", false, true, 25, 80},
                 {"mono, erase", true, true, 25, 80},
                 {"mono", true, false, 25, 80, false, true},
@@ -360,6 +361,7 @@ TEST(TermOutput, EveryCellExactOnATerminalModel) {
     o.bright_colours = !s.console;
     o.lf_adds_cr = s.lf_adds_cr;
     o.auto_margin = s.auto_margin;
+    o.erase_plain = s.erase_plain;
     Renderer r;
     r.set_options(o);
     r.set_size(s.lines, s.cols);
