@@ -194,11 +194,14 @@ struct Vt {
   bool console = false;
   bool lf_adds_cr = false;  // the line discipline's ONLCR
   std::vector<Glyph> cells;
+  std::vector<int> writes;  // characters written into each cell
   int line = 1, col = 1;
   bool wrap_pending = false;
   Glyph pen;
 
-  Vt(int l, int c) : lines(l), cols(c), cells(static_cast<std::size_t>(l * c)) {}
+  Vt(int l, int c)
+      : lines(l), cols(c), cells(static_cast<std::size_t>(l * c)),
+        writes(static_cast<std::size_t>(l * c)) {}
   Glyph blank_glyph() const {
     Glyph g;
     g.fg = pen.fg, g.bg = pen.bg, g.blink = console && pen.blink;
@@ -217,6 +220,7 @@ struct Vt {
     Glyph g = pen;
     g.ch = ch;
     at(line, col) = g;
+    ++writes[static_cast<std::size_t>((line - 1) * cols + col - 1)];
     if (col == cols) wrap_pending = true;
     else ++col;
   }
@@ -473,4 +477,39 @@ TEST(TermOutput, ViewFollowsTheWindowOnASmallTerminal) {
   EXPECT_EQ(out.find('B'), std::string::npos);
   EXPECT_EQ(vt.line, 2);
   EXPECT_EQ(vt.col, 5);
+}
+
+// A monochrome serial terminal (VT220: ech without bce, auto margins, the line discipline
+// adding CR to LF): the screen is cleared once and the blanks it leaves are not written
+// again, no cell is written twice, and a line's end needs no cursor move.
+TEST(TermOutput, SerialTerminalFirstFrameWritesEachShownCellOnce) {
+  pc::term::OutputOptions o;
+  o.mono = true;
+  o.erase_plain = true;
+  o.auto_margin = true;
+  o.lf_adds_cr = true;
+  Renderer r;
+  r.set_options(o);
+  CellGrid g = blank();
+  for (int col = 1; col <= 80; ++col) at(g, col, 1) = Cell{' ', 0x70};  // a reverse top line
+  at(g, 1, 2).ch = 'X';
+  for (int line = 5; line <= 10; ++line)                                // a reverse box
+    for (int col = 10; col <= 40; ++col) at(g, col, line) = Cell{' ', 0x70};
+  at(g, 12, 7) = Cell{'A', 0x70};
+  at(g, 12, 8) = Cell{'B', 0x07};  // a plain blank row inside it, its text
+  for (int col = 13; col <= 40; ++col) at(g, col, 8) = Cell{' ', 0x07};
+  std::string out;
+  r.frame(g, 0, 0, HIDDEN, out);
+  Vt vt(25, 80);
+  vt.lf_adds_cr = true;
+  vt.feed(out);
+  expect_shows(vt, g, true, "serial first frame");
+  int written = 0;
+  for (int n : vt.writes) {
+    EXPECT_LE(n, 1);
+    written += n;
+  }
+  EXPECT_EQ(written, 80 + 1 + 6 * 31 - 28);  // the plain blanks in the box are erased
+  EXPECT_EQ(out.find("\x1b[2H"), std::string::npos) << "line 2 is reached by the wrap";
+  EXPECT_LT(out.size(), 330u) << out.size();
 }
