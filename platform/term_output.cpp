@@ -314,7 +314,9 @@ void Renderer::move(std::string& out, int line, int col) {
     // Across: forward, back, or to the line start and forward.
     auto across = [&](int from_col, std::string s) {
       if (col > from_col) append_csi(s, col - from_col, 'C');
-      if (col < from_col) append_csi(s, from_col - col, 'D');
+      // A backspace or three are shorter than ESC [ n D.
+      if (col < from_col && from_col - col <= 3) s.append(static_cast<std::size_t>(from_col - col), '\b');
+      else if (col < from_col) append_csi(s, from_col - col, 'D');
       return s;
     };
     std::string down;

@@ -136,7 +136,7 @@ TEST_F(TermOutputFrame, CursorShownHiddenAndBlockForTheInsertShape) {
 TEST_F(TermOutputFrame, HiddenCursorEndsTheFrameOnItsCell) {
   at(g, 5, 3).ch = 'X';
   at(g, 6, 3).ch = 'Y';
-  EXPECT_EQ(frame(6, 3), "\x1b[3;5HXY\x1b[D");
+  EXPECT_EQ(frame(6, 3), "\x1b[3;5HXY\b");  // a backspace: shorter than ESC [ D
   EXPECT_EQ(frame(6, 3), "");
   EXPECT_EQ(frame(1, 4), "\r\n");
   EXPECT_EQ(frame(50, 30), "");  // out of view: left where it is
@@ -283,6 +283,8 @@ struct Vt {
         i = j + 1;
       } else if (b == '\r') {
         col = 1, wrap_pending = false, ++i;
+      } else if (b == '\b') {
+        col = std::max(1, col - 1), wrap_pending = false, ++i;
       } else if (b == '\n') {
         if (line < lines) ++line;
         if (lf_adds_cr) col = 1;
@@ -403,7 +405,7 @@ TEST_F(TermOutputFrame, BlankRunsErasedAndOnlyTheChangedColourPartSent) {
   at(g, 11, 5).ch = 'A';
   EXPECT_EQ(frame(), "\x1b[5;11H\x1b[44mA\x1b[29X");
   at(g, 11, 5).attr = 0x1F;  // the foreground alone changes
-  EXPECT_EQ(frame(), "\x1b[D\x1b[97mA");  // one back: the erase did not move the cursor
+  EXPECT_EQ(frame(), "\b\x1b[97mA");  // one back: the erase did not move the cursor
 }
 
 // An 8-bit codeset: lines through the terminal's line-drawing set, the rest in the
