@@ -56,20 +56,31 @@ void mark_item(const Menu& menu, int item, int x, int y, int top, bool current) 
 }  // namespace
 
 void fit_menu_window(Menu& menu) {
+  // A window the screen holds stays where the menu puts it: the key bar is written over
+  // line 25 and the shadow falls off the screen's edge, as the menu's author laid it out.
+  const bool fits = menu.rows >= 1 && menu.text_width >= 1 && menu.column >= 1 &&
+                    menu.line >= 1 && menu.column + menu.text_width + 7 <= SCREEN_COLS &&
+                    menu.line + menu.rows + 4 <= SCREEN_LINES;
+  if (fits) return;
+  // A window taller than the screen keeps its rows between the backdrop's title line and
+  // the key bar (with its shadow line), so that neither hides an item.
   const bool backdrop = menu.options & FLAG_BACKDROP;
   const bool key_bar = menu.options & FLAG_STATUS_BAR;
   const int first_line = backdrop ? 2 : 1;
-  // Without decorations the window may use line 25 and give up its shadow; beside a
-  // backdrop or a key bar the shadow line is kept inside the free lines too.
   const int last_line = key_bar ? SCREEN_LINES - 1 : SCREEN_LINES;
   const int shadow = (backdrop || key_bar) ? 1 : 0;
-  const int max_rows = std::min(MAX_ROWS, last_line - first_line + 1 - 5 - shadow);
-  menu.rows = static_cast<int16_t>(std::clamp<int>(menu.rows, 1, max_rows));
+  const int between = std::min(MAX_ROWS, last_line - first_line + 1 - 5 - shadow);
+  if (menu.rows > MAX_ROWS) {
+    menu.rows = static_cast<int16_t>(between);
+    menu.line = static_cast<int16_t>(first_line);
+  }
+  menu.rows = static_cast<int16_t>(std::clamp<int>(menu.rows, 1, MAX_ROWS));
   menu.text_width = static_cast<int16_t>(std::clamp<int>(menu.text_width, 1, MAX_WIDTH));
-  const int max_column = SCREEN_COLS - (menu.text_width + 7);
-  const int max_line = last_line - shadow - (menu.rows + 4);
-  menu.column = static_cast<int16_t>(std::clamp<int>(menu.column, 1, max_column));
-  menu.line = static_cast<int16_t>(std::clamp<int>(menu.line, first_line, max_line));
+  // Otherwise it moves only as far as the screen's edges make it.
+  menu.column = static_cast<int16_t>(
+      std::clamp<int>(menu.column, 1, SCREEN_COLS - (menu.text_width + 7)));
+  menu.line = static_cast<int16_t>(
+      std::clamp<int>(menu.line, 1, SCREEN_LINES - (menu.rows + 4)));
 }
 
 void select_menu_frame(const Menu& menu) {

@@ -55,6 +55,7 @@ Environment environment_now() {
   e.lc_ctype = std::getenv("LC_CTYPE");
   e.lang = std::getenv("LANG");
   e.sty = std::getenv("STY");
+  e.tmux = std::getenv("TMUX");
   // A locale name without a codeset ("de_DE") has the one the C library gives it. The
   // program itself stays in the C locale.
   static std::string codeset;
@@ -64,6 +65,17 @@ Environment environment_now() {
   }
   std::setlocale(LC_CTYPE, "C");
   return e;
+}
+
+bool codeset_named(const Environment& env) {
+  if (set(env.charset)) return true;
+  const char* locale = set(env.lc_all) ? env.lc_all : set(env.lc_ctype) ? env.lc_ctype
+                                                                           : env.lang;
+  if (!set(locale)) return false;
+  const std::string_view name(locale);
+  if (name.find('.') != std::string_view::npos) return true;
+  if (name == "C" || name == "POSIX") return false;
+  return set(env.locale_codeset);
 }
 
 Charset charset_of(const Environment& env) {
@@ -102,8 +114,11 @@ TerminfoFacts guess_from_name(const char* term) {
   for (std::string_view prefix : kMouseTerms)
     if (starts_with(t, prefix)) f.mouse = true;
   if (t == "st") f.mouse = true;
+  f.xterm_like = starts_with(t, "xterm");
+  if (f.mouse && !starts_with(t, "screen")) f.cursor_style = "\x1b[%p1%d q";
   f.alt_screen = f.cursor_addressing && !starts_with(t, "linux");
   f.answers_position = f.cursor_addressing;
+  f.auto_margin = f.cursor_addressing;
   if (f.cursor_addressing) {
     f.acs_pairs = kVt100Pairs;
     f.acs_on = "\x1b(0";
@@ -123,14 +138,43 @@ Capabilities decide(const TerminfoFacts& entry, const Environment& env) {
   // GNU screen holds a lone Esc back for as long as mouse reporting is on (it waits for
   // the rest of a report that never comes): there the mouse is off unless forced on.
   c.mouse = f.mouse && !c.gnu_screen;
+  // The Linux console names a mouse key in its entry but reports nothing itself (gpm
+  // draws its own pointer and sends no reports).
+  const std::string_view name = env.term == nullptr ? "" : env.term;
+  const bool linux_console = starts_with(name, "linux");
+  if (linux_console) c.mouse = false;
   if (env.mouse != nullptr && std::strcmp(env.mouse, "0") == 0) c.mouse = false;
   if (env.mouse != nullptr && std::strcmp(env.mouse, "1") == 0) c.mouse = true;
   c.alt_screen = f.alt_screen;
   c.erase_chars = f.erase_chars && f.back_colour_erase;
+  c.erase_plain = f.erase_chars;
+  // tmux erases in the background colour whatever the entry inside it says (its own
+  // entries leave ech and bce out); GNU screen inside it would not.
+  if (set(env.tmux) && !set(env.sty) && (starts_with(name, "tmux") || starts_with(name, "screen")))
+    c.erase_chars = c.erase_plain = true;
+  c.auto_margin = f.auto_margin;
   c.answers_position = f.answers_position;
   c.line_absolute = f.line_absolute;
+  c.bright_colours = !linux_console;
+  c.xterm_modes = f.xterm_like || starts_with(name, "xterm");
+  // The block cursor where the entry gives its sequence, or the name is of a family that
+  // knows it; the terminal's own shape back by the entry's reset, else the family's
+  // default (a steady block).
+  const bool xterm_family = starts_with(name, "xterm") || starts_with(name, "rxvt");
+  c.cursor_style = !f.cursor_style.empty() || xterm_family;
+  c.cursor_style_reset = !f.cursor_style_reset.empty() ? f.cursor_style_reset
+                         : xterm_family                ? "\x1b[2 q"
+                                                       : "\x1b[0 q";
   c.charset = charset_of(env);
-  if (!f.acs_on.empty() && !f.acs_pairs.empty()) {
+  const bool has_acs = !f.acs_on.empty() && !f.acs_pairs.empty();
+  // With no codeset named, a terminal of today still shows UTF-8, but a DEC terminal
+  // cannot: it gets ASCII, with its line-drawing set for the lines. Of today are the
+  // terminals whose entry claims xterm's ways (XT) or says its line-drawing set fails in
+  // UTF-8 mode (the console, screen, tmux), and the names the kit knows without an entry.
+  const bool of_today = f.xterm_like || f.acs_not_in_utf8 || (!entry.found && f.mouse);
+  if (c.charset == Charset::UTF8 && has_acs && !of_today && !codeset_named(env))
+    c.charset = Charset::ASCII;
+  if (has_acs) {
     c.acs_on = f.acs_on;
     c.acs_off = f.acs_off;
     c.acs_pairs = f.acs_pairs;

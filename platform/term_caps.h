@@ -20,11 +20,16 @@ struct TerminfoFacts {
   bool alt_screen = false;         // smcup
   bool erase_chars = false;        // ech: ESC [ n X
   bool back_colour_erase = false;  // bce: erased cells take the current background
+  bool auto_margin = false;        // am: a character in the last column wraps the next one
   bool answers_position = false;   // u7: the cursor position query
   bool line_absolute = false;      // vpa: to a line, the column kept
   std::string acs_pairs;           // acsc
   std::string acs_on, acs_off;     // smacs, rmacs
   std::string acs_enable;          // enacs: makes the set reachable (once, at start)
+  bool xterm_like = false;         // XT: knows xterm's private modes and sequences
+  bool acs_not_in_utf8 = false;    // U8#1: the line-drawing set fails in UTF-8 mode
+  std::string cursor_style;        // Ss: the cursor's shape is set with ESC [ n SP q
+  std::string cursor_style_reset;  // Se: the terminal's default shape again
 };
 
 // Reads the entry for term (nullptr or "" finds none). Not thread-safe (terminfo keeps one
@@ -42,6 +47,7 @@ struct Environment {
   const char* lc_ctype = nullptr;
   const char* lang = nullptr;
   const char* sty = nullptr;          // STY: set inside GNU screen
+  const char* tmux = nullptr;         // TMUX: set inside tmux
   const char* locale_codeset = nullptr;  // the C library's codeset for the locale
 };
 Environment environment_now();
@@ -57,6 +63,8 @@ enum class Charset : uint8_t {
 // The codeset the terminal shows: PELMORA_CHARSET when set, else the locale's codeset;
 // no locale, C and POSIX stay on UTF-8 (a modern terminal with no locale set).
 Charset charset_of(const Environment& env);
+// Whether PELMORA_CHARSET or the locale names a codeset (no locale, C and POSIX do not).
+bool codeset_named(const Environment& env);
 
 struct Capabilities {
   bool display = true;        // the cursor can be placed: else there is no full screen
@@ -64,11 +72,21 @@ struct Capabilities {
   bool mouse = false;         // xterm's mouse reporting
   bool alt_screen = true;     // a screen of its own that goes away at the end
   bool erase_chars = false;   // runs of blanks as ESC [ n X (erasing in the background)
+  bool erase_plain = false;   // ESC [ n X at least erases to plain blanks (monochrome)
+  bool auto_margin = false;   // the character after one in the last column starts the next line
   bool answers_position = true;  // answers ESC [ 6 n
   bool line_absolute = false;    // ESC [ n d moves to line n, the column kept
   bool gnu_screen = false;    // running inside GNU screen
+  // SGR 90-97 and 100-107 give the bright colours. The Linux console takes 90-97 as bold
+  // (which 30-37 never turn off again) and 100-107 as the plain background: there bright
+  // is bold and the PC's blink bit is blink.
+  bool bright_colours = true;
+  bool xterm_modes = false;   // xterm's private modes (Meta and Alt send ESC)
+  // The block cursor (ESC [ 2 SP q) is known, and what gives the terminal's own shape back.
+  bool cursor_style = false;
+  std::string cursor_style_reset;
   Charset charset = Charset::UTF8;
-  // Line drawing in an 8-bit codeset: the terminal's alternate character set, entered and
+  // Line drawing in an 8-bit codeset (and in ASCII where no codeset is named): the terminal's alternate character set, entered and
   // left with these strings; acs_pairs maps the vt100 names to the terminal's own bytes.
   std::string acs_on, acs_off, acs_pairs, acs_enable;
 };

@@ -97,4 +97,15 @@ char line_drawing_ascii(char name) {
   }
 }
 
+char ascii_stand_in(char32_t cp) {
+  switch (cp) {
+    case 0x2261: return '=';  // identical to: the backdrop's symbol
+    case 0x2248: return '~';
+    case 0x00B7: case 0x2219: return '.';
+    case 0x00AB: return '<';
+    case 0x00BB: return '>';
+    default: return '\0';
+  }
+}
+
 }  // namespace pc::term

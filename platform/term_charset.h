@@ -23,4 +23,8 @@ char line_drawing_name(char32_t cp);
 // What an ASCII terminal shows for a line-drawing name it lacks.
 char line_drawing_ascii(char name);
 
+// An ASCII character that keeps the meaning of one the codeset lacks (the triple bar as
+// "="); 0 where there is none.
+char ascii_stand_in(char32_t cp);
+
 }  // namespace pc::term

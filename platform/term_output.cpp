@@ -2,6 +2,7 @@
 #include "term_output.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "term_charset.h"
 
@@ -16,6 +17,18 @@ int fg_code(int attr) { return ((attr & 0x08) ? 90 : 30) + kAnsi[attr & 7]; }
 int bg_code(int attr) { return ((attr & 0x80) ? 100 : 40) + kAnsi[(attr >> 4) & 7]; }
 
 bool mono_invisible(uint8_t attr) { return (attr & 0x77) == 0; }
+
+// A monochrome attribute as the marks it shows (bold 1, underline 2, reverse 4).
+int mono_marks(uint8_t attr) {
+  if (mono_invisible(attr)) return 0;
+  const bool reverse = (attr & 0x70) != 0;
+  return ((attr & 0x08) ? 1 : 0) | (!reverse && (attr & 0x07) == 1 ? 2 : 0) | (reverse ? 4 : 0);
+}
+struct MonoCode {
+  int mark;
+  const char* code;
+};
+constexpr MonoCode kMonoCodes[] = {{1, "1"}, {2, "4"}, {4, "7"}};
 
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
@@ -50,10 +63,26 @@ void append_sgr(std::string& out, uint8_t attr, bool mono) {
   out += 'm';
 }
 
-OutputOptions output_options(const Capabilities& caps, bool mono) {
+void append_console_sgr(std::string& out, uint8_t attr) {
+  out += "\x1b[0;";
+  if (attr & 0x08) out += "1;";
+  if (attr & 0x80) out += "5;";
+  append_number(out, 30 + kAnsi[attr & 7]);
+  out += ';';
+  append_number(out, 40 + kAnsi[(attr >> 4) & 7]);
+  out += 'm';
+}
+
+OutputOptions output_options(const Capabilities& caps, bool mono, bool lf_adds_cr) {
   OutputOptions o;
   o.mono = mono;
   o.erase_chars = caps.erase_chars;
+  o.erase_plain = caps.erase_plain;
+  o.bright_colours = caps.bright_colours;
+  o.cursor_style = caps.cursor_style;
+  o.cursor_style_reset = caps.cursor_style_reset;
+  o.lf_adds_cr = lf_adds_cr;
+  o.auto_margin = caps.auto_margin;
   o.charset = caps.charset;
   o.acs_on = caps.acs_on;
   o.acs_off = caps.acs_off;
@@ -81,6 +110,14 @@ View view_for(int lines, int cols, int focus_left, int focus_top, int focus_righ
 
 void Renderer::set_options(const OutputOptions& options) {
   options_ = options;
+  // Where the start-up string puts the line-drawing set in G1, shifting to it and back
+  // costs one byte each way instead of three.
+  const std::string_view enable = options_.acs_enable;
+  if (options_.acs_on == "\x1b(0" && enable.size() >= 3 &&
+      enable.substr(enable.size() - 3) == "\x1b)0") {
+    options_.acs_on.assign(1, '\x0e');
+    options_.acs_off.assign(1, '\x0f');
+  }
   std::fill(std::begin(acs_map_), std::end(acs_map_), '\0');
   // acsc: pairs of a vt100 name and the byte this terminal shows it with.
   if (!options_.acs_on.empty())
@@ -106,7 +143,7 @@ bool Renderer::changes_at_cursor_only(const CellGrid& cells, int show_lines,
   for (int line = 1; line <= show_lines; ++line) {
     for (int col = 1; col <= show_cols; ++col) {
       const auto i = static_cast<std::size_t>((line + view_.line - 1) * SCREEN_COLS + col + view_.col - 1);
-      if (front_[i] == cells[i]) continue;
+      if (same_look(front_[i], cells[i])) continue;
       if (line != cur_line_ || col != next) return false;
       ++next;
     }
@@ -121,7 +158,10 @@ void Renderer::text(std::string& out, uint8_t ch) {
     append_utf8(out, cp);
     return;
   }
-  const char name = cp < 0x80 ? '\0' : line_drawing_name(cp);
+  char name = cp < 0x80 ? '\0' : line_drawing_name(cp);
+  // A light shade the set lacks is its checkerboard, so a scroll bar's track still
+  // differs from its thumb.
+  if (name == 'h' && acs_map_['h'] == '\0' && acs_map_['a'] != '\0') name = 'a';
   if (name != '\0' && acs_map_[static_cast<unsigned char>(name)] != '\0') {
     if (!acs_active_) out += options_.acs_on;
     acs_active_ = true;
@@ -130,8 +170,18 @@ void Renderer::text(std::string& out, uint8_t ch) {
   }
   end_text(out);
   const int byte = unicode_to_codeset(options_.charset, cp);
-  if (byte >= 0) out += static_cast<char>(byte);
-  else out += name != '\0' ? line_drawing_ascii(name) : '?';
+  if (byte >= 0) {
+    out += static_cast<char>(byte);
+  } else if (name == '0') {
+    // A solid block (the scroll bar's thumb, the close box's mark) is a cell in reverse
+    // video.
+    out += pen_reversed() ? "\x1b[27m \x1b[7m" : "\x1b[7m \x1b[27m";
+  } else if (name != '\0') {
+    out += line_drawing_ascii(name);
+  } else {
+    const char stand_in = ascii_stand_in(cp);
+    out += stand_in != '\0' ? stand_in : '?';
+  }
 }
 
 void Renderer::end_text(std::string& out) {
@@ -149,14 +199,37 @@ bool Renderer::blank(const Cell& c) const {
   return c.ch == ' ' || c.ch == 0;
 }
 
+bool Renderer::same_look(const Cell& a, const Cell& b) const {
+  if (a == b) return true;
+  if (!blank(a) || !blank(b)) return false;
+  return options_.mono || bg_code(a.attr) == bg_code(b.attr);
+}
+
+bool Renderer::pen_reversed() const {
+  return options_.mono && attr_ >= 0 && (attr_ & 0x70) != 0 &&
+         !mono_invisible(static_cast<uint8_t>(attr_));
+}
+
 // Sets the colours the cell needs, sending only the part that changes.
 void Renderer::colour(std::string& out, const Cell& c) {
   if (options_.mono) {
+    const int want = mono_marks(c.attr);
     if (attr_ >= 0) {
-      std::string was, want;
-      append_sgr(was, static_cast<uint8_t>(attr_), true);
-      append_sgr(want, c.attr, true);
+      const int was = mono_marks(static_cast<uint8_t>(attr_));
       if (was == want) return;
+      attr_ = c.attr;
+      if ((was & ~want) == 0) {  // only marks to add
+        out += "\x1b[";
+        const char* sep = "";
+        for (const auto& [mark, code] : kMonoCodes)
+          if ((want & ~was) & mark) out += sep, out += code, sep = ";";
+        out += 'm';
+        return;
+      }
+      if (want == 0) {
+        out += "\x1b[m";
+        return;
+      }
     }
     append_sgr(out, c.attr, true);
     attr_ = c.attr;
@@ -164,8 +237,13 @@ void Renderer::colour(std::string& out, const Cell& c) {
   }
   const bool fg_needed = !blank(c);
   if (attr_ < 0) {
-    append_sgr(out, c.attr, false);
+    if (options_.bright_colours) append_sgr(out, c.attr, false);
+    else append_console_sgr(out, c.attr);
     attr_ = c.attr;
+    return;
+  }
+  if (!options_.bright_colours) {
+    console_colour(out, c, fg_needed);
     return;
   }
   const bool fg_differs = fg_needed && fg_code(attr_) != fg_code(c.attr);
@@ -179,15 +257,56 @@ void Renderer::colour(std::string& out, const Cell& c) {
   attr_ = (fg_differs ? c.attr & 0x0F : attr_ & 0x0F) | (bg_differs ? c.attr & 0xF0 : attr_ & 0xF0);
 }
 
+// The console's rule: 90-97 set the colour and bold, 30-37 the colour alone, 22 ends
+// bold; 40-47 the background, 5 and 25 the blink bit.
+void Renderer::console_colour(std::string& out, const Cell& c, bool fg_needed) {
+  std::string codes;
+  auto add = [&codes](int n) {
+    if (!codes.empty()) codes += ';';
+    append_number(codes, n);
+  };
+  int pen = attr_;
+  if (fg_needed && (pen & 0x0F) != (c.attr & 0x0F)) {
+    const int colour = kAnsi[c.attr & 7];
+    if (c.attr & 0x08) {
+      add(90 + colour);
+    } else {
+      if (pen & 0x08) add(22);
+      if ((pen & 7) != (c.attr & 7)) add(30 + colour);
+    }
+    pen = (pen & 0xF0) | (c.attr & 0x0F);
+  }
+  if ((pen & 0x70) != (c.attr & 0x70)) add(40 + kAnsi[(c.attr >> 4) & 7]);
+  if ((pen & 0x80) != (c.attr & 0x80)) add(c.attr & 0x80 ? 5 : 25);
+  pen = (pen & 0x0F) | (c.attr & 0xF0);
+  attr_ = pen;
+  if (codes.empty()) return;
+  out += "\x1b[";
+  out += codes;
+  out += 'm';
+}
+
 // The cursor to a cell, by the shortest of the moves a terminal understands.
 void Renderer::move(std::string& out, int line, int col) {
+  const int wrap_line = wrap_line_;
+  wrap_line_ = 0;
+  // The next character written wraps to the next line's start by itself.
+  if (wrap_line > 0 && line == wrap_line + 1 && col == 1) {
+    cur_line_ = line;
+    cur_col_ = col;
+    return;
+  }
   if (line == cur_line_ && col == cur_col_) return;
   std::string best = "\x1b[";
   append_number(best, line);
   best += ';';
   append_number(best, col);
   best += 'H';
-  if (line == 1 && col == 1) best = "\x1b[H";
+  if (col == 1) {  // the column left out: 1
+    best = "\x1b[";
+    if (line != 1) append_number(best, line);
+    best += 'H';
+  }
   if (cur_line_ > 0 && cur_col_ > 0) {
     auto consider = [&](std::string candidate) {
       if (candidate.size() < best.size()) best = std::move(candidate);
@@ -195,7 +314,9 @@ void Renderer::move(std::string& out, int line, int col) {
     // Across: forward, back, or to the line start and forward.
     auto across = [&](int from_col, std::string s) {
       if (col > from_col) append_csi(s, col - from_col, 'C');
-      if (col < from_col) append_csi(s, from_col - col, 'D');
+      // A backspace or three are shorter than ESC [ n D.
+      if (col < from_col && from_col - col <= 3) s.append(static_cast<std::size_t>(from_col - col), '\b');
+      else if (col < from_col) append_csi(s, from_col - col, 'D');
       return s;
     };
     std::string down;
@@ -203,7 +324,7 @@ void Renderer::move(std::string& out, int line, int col) {
     if (line < cur_line_) append_csi(down, cur_line_ - line, 'A');
     consider(across(cur_col_, down));
     consider(across(1, "\r" + down));
-    if (line == cur_line_ + 1) consider(across(1, "\r\n"));
+    if (line == cur_line_ + 1) consider(across(1, options_.lf_adds_cr ? "\n" : "\r\n"));
   }
   out += best;
   cur_line_ = line;
@@ -216,12 +337,12 @@ int Renderer::erase_run(const CellGrid& cells, int line, int col, int last_col, 
   const auto index = [&](int c) {
     return static_cast<std::size_t>((line - 1) * SCREEN_COLS + c + shift - 1);
   };
-  if (!options_.erase_chars || !blank(cells[index(col)])) return 0;
-  const uint8_t attr = cells[index(col)].attr;
+  const bool erases = options_.erase_chars || (options_.mono && options_.erase_plain);
+  if (!erases || !blank(cells[index(col)])) return 0;
+  const Cell first = cells[index(col)];
   int end = col, changed_end = col;
-  while (end <= last_col && blank(cells[index(end)]) &&
-         bg_code(cells[index(end)].attr) == bg_code(attr)) {
-    if (!valid_ || front_[index(end)] != cells[index(end)]) changed_end = end;
+  while (end <= last_col && same_look(cells[index(end)], first)) {
+    if (!known_ || !same_look(front_[index(end)], cells[index(end)])) changed_end = end;
     ++end;
   }
   const int n = changed_end - col + 1;
@@ -238,12 +359,18 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
     out += options_.acs_enable;
     attr_ = -1;
     cur_col_ = cur_line_ = 1;
+    wrap_line_ = 0;
     visible_ = -1;
     block_ = -1;
     acs_active_ = false;
+    // A monochrome screen just cleared shows every blank as the model's blank does: those
+    // cells cost nothing (a serial terminal pays for every byte).
+    known_ = options_.mono;
+    if (known_) front_.fill(Cell{' ', 0x07});
   }
   const int show_lines = std::min(lines_, SCREEN_LINES);
   const int show_cols = std::min(cols_, SCREEN_COLS);
+  wrap_line_ = 0;  // what was sent between frames may have ended the wait
   // Cells changed in one run that starts where the terminal's cursor stands are written
   // as typing would write them: the cursor moves along with them and need not be hidden
   // (a character typed into a field costs a few bytes, not a dozen more).
@@ -255,7 +382,7 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
     };
     for (int col = 1; col <= show_cols; ++col) {
       const Cell& cell = cells[index(col)];
-      if (valid_ && front_[index(col)] == cell) continue;
+      if (known_ && same_look(front_[index(col)], cell)) continue;
       if (!hid_for_drawing && visible_ != 0) {
         // The cursor would be seen running over the changed cells.
         out += "\x1b[?25l";
@@ -264,16 +391,17 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
       hid_for_drawing = true;
       // Unchanged cells just before this one in the colour being drawn are cheaper to
       // write again than to step over.
-      if (line == cur_line_ && col > cur_col_ && col - cur_col_ <= 3 && valid_) {
+      if (line == cur_line_ && col > cur_col_ && col - cur_col_ <= 3 && known_) {
         bool rewrite = true;
         for (int c = cur_col_; c < col && rewrite; ++c) {
           const Cell& f = front_[index(c)];
-          rewrite = f.ch >= 0x20 && f.ch < 0x7F && (blank(f) ? attr_ >= 0 && bg_code(f.attr) == bg_code(attr_) && !options_.mono
-                                                             : f.attr == attr_);
+          rewrite = attr_ >= 0 && (blank(f) ? same_look(f, Cell{' ', static_cast<uint8_t>(attr_)})
+                                            : f.ch >= 0x20 && f.ch < 0x7F && f.attr == attr_);
         }
         if (rewrite) {
           end_text(out);
-          for (int c = cur_col_; c < col; ++c) out += static_cast<char>(front_[index(c)].ch);
+          for (int c = cur_col_; c < col; ++c)
+            out += blank(front_[index(c)]) ? ' ' : static_cast<char>(front_[index(c)].ch);
           cur_col_ = col;
         }
       }
@@ -291,12 +419,16 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
       else text(out, cell.ch);
       front_[index(col)] = cell;
       // In the terminal's last column the cursor waits to wrap: its place is not certain.
-      if (col == cols_) cur_line_ = cur_col_ = 0;
-      else cur_line_ = line, cur_col_ = col + 1;
+      if (col == cols_) {
+        cur_line_ = cur_col_ = 0;
+        if (options_.auto_margin && line < lines_) wrap_line_ = line;
+      } else {
+        cur_line_ = line, cur_col_ = col + 1;
+      }
     }
   }
   end_text(out);
-  valid_ = true;
+  valid_ = known_ = true;
 
   cursor_col -= view_.col;
   cursor_line -= view_.line;
@@ -311,8 +443,8 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
     // normal underline cursor as the terminal's own.
     const int block = ((shape >> 8) & 0x1F) < 4 ? 1 : 0;
     // The user's own cursor style is left alone until a block has been asked for.
-    if (block != block_ && (block == 1 || block_ever_)) {
-      out += block ? "\x1b[2 q" : "\x1b[0 q";
+    if (options_.cursor_style && block != block_ && (block == 1 || block_ever_)) {
+      out += block ? std::string_view("\x1b[2 q") : std::string_view(options_.cursor_style_reset);
       block_ever_ = block_ever_ || block == 1;
     }
     block_ = block;

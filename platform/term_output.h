@@ -25,16 +25,27 @@ namespace pc::term {
 // (mode 7): reverse for a coloured background, bold for the intensity bit, underline
 // for foreground 1, a blank for black on black.
 void append_sgr(std::string& out, uint8_t attr, bool mono);
+// The same for a terminal without the bright colour codes (the Linux console): the
+// intensity bit as bold, the blink bit as blink, from a reset pen.
+void append_console_sgr(std::string& out, uint8_t attr);
 
 // How the terminal is written to.
 struct OutputOptions {
   bool mono = false;
   bool erase_chars = false;  // ESC [ n X erases in the current background colour
+  bool erase_plain = false;  // ESC [ n X erases to plain blanks (enough on a monochrome display)
+  bool bright_colours = true;  // SGR 90-97 and 100-107 (see Capabilities)
+  bool cursor_style = false;   // ESC [ 2 SP q shows a block cursor
+  std::string cursor_style_reset = "\x1b[0 q";  // the terminal's own shape again
+  // The terminal's line discipline turns LF into CR LF (OPOST and ONLCR): a lone LF then
+  // goes to the next line's start.
+  bool lf_adds_cr = false;
+  bool auto_margin = false;  // after the last column the next character starts the next line
   Charset charset = Charset::UTF8;
   // 8-bit codesets: the line-drawing set (see Capabilities).
   std::string acs_on, acs_off, acs_pairs, acs_enable;
 };
-OutputOptions output_options(const Capabilities& caps, bool mono);
+OutputOptions output_options(const Capabilities& caps, bool mono, bool lf_adds_cr = false);
 
 // The part of the 80 x 25 screen a smaller terminal shows, as the lines and columns
 // left out above and to the left: the window the user works in (from focus_top to
@@ -67,7 +78,7 @@ class Renderer {
   int cols() const { return cols_; }
   // Nothing is known of what the terminal shows (take-over, resize, resume): the next
   // frame clears the screen and paints every cell.
-  void invalidate() { valid_ = false; }
+  void invalidate() { valid_ = known_ = false; }
   // Appends what makes the terminal show the cells and the cursor (shape as BIOS
   // function 01h takes it: 0x2000 hides; a cursor that starts in the cell's upper half
   // is shown as a block). Appends nothing when the terminal already shows them.
@@ -88,17 +99,24 @@ class Renderer {
   bool changes_at_cursor_only(const CellGrid& cells, int show_lines, int show_cols) const;
   CellGrid front_{};
   bool valid_ = false;
+  bool known_ = false;  // front_ holds what the terminal shows (also just after a clear)
   int lines_ = SCREEN_LINES, cols_ = SCREEN_COLS;
   View view_;
   int attr_ = -1;                   // the attribute the terminal draws in; -1 unknown
   int cur_col_ = 0, cur_line_ = 0;  // where the terminal's cursor stands; 0 unknown
+  int wrap_line_ = 0;  // the cursor waits in that line's last column to wrap; 0 not
   int visible_ = -1;                // cursor shown: 1, hidden: 0, unknown: -1
   int block_ = -1;                  // block cursor asked for: 1, not: 0, unknown: -1
   bool block_ever_ = false;
   bool acs_active_ = false;
 
   bool blank(const Cell& c) const;
+  // The two cells show the same (blanks of one background, whatever their foreground).
+  bool same_look(const Cell& a, const Cell& b) const;
+  // The terminal's pen shows reverse video (a monochrome display's coloured background).
+  bool pen_reversed() const;
   void colour(std::string& out, const Cell& c);
+  void console_colour(std::string& out, const Cell& c, bool fg_needed);
   void move(std::string& out, int line, int col);
   int erase_run(const CellGrid& cells, int line, int col, int last_col, int shift) const;
 };

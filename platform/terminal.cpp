@@ -100,7 +100,6 @@ constexpr std::string_view kMetaOn = "\x1b[?1036;1039s\x1b[?1036;1039h";
 constexpr std::string_view kMetaOff = "\x1b[?1036;1039r";
 // Drawing leaves colours set and the cursor hidden; the renderer sets both again.
 constexpr std::string_view kDrawingOff = "\x1b[0m\x1b[?25h";
-constexpr std::string_view kCursorStyleOff = "\x1b[0 q";
 
 int64_t monotonic_ms() {
   timespec ts{};
@@ -134,6 +133,7 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   bool started_ = false, stopped_ = false;
   bool modes_failed_ = false;
   bool mono_ = false;
+  bool lf_adds_cr_ = false;
   term::Capabilities caps_;
   // The undo of the cursor's save (the exit stack holds a view of it, at cursor_change_).
   std::string cursor_back_;
@@ -279,7 +279,9 @@ bool TerminalBackend::start(Machine& m) {
 
   mono_ = !caps_.colour;
   mouse_ = !m.without_mouse && caps_.mouse;
-  renderer_.set_options(term::output_options(caps_, mono_));
+  // OPOST stays on (see above): where it turns LF into CR LF a frame's line ends are one byte.
+  lf_adds_cr_ = (raw_.c_oflag & OPOST) && (raw_.c_oflag & ONLCR);
+  renderer_.set_options(term::output_options(caps_, mono_, lf_adds_cr_));
   decoder_.set_charset(caps_.charset);
   keys_ = term::read_terminfo_keys(std::getenv("TERM"));
   for (const auto& k : keys_.keys) decoder_.add_key(k.bytes, k.word);
@@ -293,7 +295,7 @@ bool TerminalBackend::start(Machine& m) {
   if (mono_) m.cursor_shape = CURSOR_MONO_UNDERLINE;
   m.mouse.present = mouse_;
 
-  push({.set = kMetaOn, .undo = kMetaOff});
+  if (caps_.xterm_modes) push({.set = kMetaOn, .undo = kMetaOff});
   if (!keys_.keypad_on.empty()) push({.set = keys_.keypad_on, .undo = keys_.keypad_off});
   if (mouse_) push({.set = kMouseOn, .undo = kMouseOff});
   flush();
@@ -408,7 +410,7 @@ void TerminalBackend::present(const Machine& m) {
                                     m.con.win_bottom + 1));
   renderer_.frame(m.cells, m.cursor_col, m.cursor_line, m.cursor_shape, out_);
   if (!cursor_style_pushed_ && renderer_.changed_cursor_style()) {
-    push({.set = {}, .undo = kCursorStyleOff});
+    push({.set = {}, .undo = caps_.cursor_style_reset});
     cursor_style_pushed_ = true;
   }
   flush();
@@ -710,7 +712,7 @@ void TerminalBackend::stop(Machine& m) {
   if (m.drawn && m.cells != start_cells_) {
     // A run that never waited sent no frame: its start place is saved here.
     if (!alt_) out_ += kCursorSave;
-    kept_.paint(m.cells, m.cursor_col, m.cursor_line, term::output_options(caps_, mono_),
+    kept_.paint(m.cells, m.cursor_col, m.cursor_line, term::output_options(caps_, mono_, lf_adds_cr_),
                 renderer_.lines(), renderer_.cols(), out_);
     const term::ExitPlace place = term::exit_place(m.cursor_col, m.cursor_line, start_col_,
                                                    start_line_, position_, caps_.line_absolute);

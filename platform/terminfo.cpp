@@ -3,6 +3,7 @@
 #include "term_caps.h"
 
 #include <curses.h>
+#include <cstring>
 #include <term.h>
 #undef erase_chars  // a capability's macro, and a field of ours
 
@@ -13,7 +14,20 @@ std::string string_cap(const char* name) {
   const char* s = tigetstr(name);
   // nullptr: absent; (char*)-1: not a string capability.
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  return s;
+  // Padding ($<2>) is a delay for terminals that need one, never bytes to send: a serial
+  // line's speed gives the time.
+  std::string out;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
 }
 
 }  // namespace
@@ -31,12 +45,17 @@ TerminfoFacts read_terminfo(const char* term) {
   f.alt_screen = !string_cap("smcup").empty();
   f.erase_chars = !string_cap("ech").empty();
   f.back_colour_erase = tigetflag("bce") > 0;
+  f.auto_margin = tigetflag("am") > 0;
   f.answers_position = !string_cap("u7").empty();
   f.line_absolute = string_cap("vpa") == "\x1b[%i%p1%dd";
   f.acs_pairs = string_cap("acsc");
   f.acs_on = string_cap("smacs");
   f.acs_off = string_cap("rmacs");
   f.acs_enable = string_cap("enacs");
+  f.xterm_like = tigetflag("XT") > 0;
+  f.acs_not_in_utf8 = tigetnum("U8") == 1;
+  f.cursor_style = string_cap("Ss");
+  f.cursor_style_reset = string_cap("Se");
   del_curterm(cur_term);
   return f;
 }

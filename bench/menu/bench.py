@@ -3,13 +3,16 @@
 terminal, side by side: start-up to the first frame, bytes for the first frame and for one
 Down move, idle CPU and wake-ups, peak memory, Esc latency and keys typed ahead of the
 first frame. See README.md."""
-import os, subprocess, sys, tempfile, time
+import os, shutil, subprocess, sys, tempfile, time
 
 PELMORA = sys.argv[1] if len(sys.argv) > 1 else "build/bin/pelmora"
 IDLE_SECONDS = float(os.environ.get("IDLE_SECONDS", "10"))
 SOCK = f"pelmora-bench-{os.getpid()}"
 WORK = tempfile.mkdtemp(prefix="pelmora-bench-")
 ITEMS = [f"Item {i}" for i in range(1, 11)]
+# The descriptions the bytes are compared on: the terminal's own, tmux's, the Linux
+# console's and a VT220's, each inside the same tmux pane.
+TERMS = os.environ.get("TERMS", "xterm-256color tmux-256color screen linux vt220").split()
 
 
 def tmux(*args, check=True):
@@ -105,7 +108,7 @@ def cat_floor():
     return median_startup("cat", ["cat", frame])[0]
 
 
-def run_once(name, argv, measure_only_frame=False):
+def run_once(name, argv, measure_only_frame=False, term="xterm-256color", bytes_only=False):
     out = os.path.join(WORK, name + ".out")
     t0file = os.path.join(WORK, name + ".t0")
     tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", name, "sleep 60")
@@ -118,7 +121,7 @@ def run_once(name, argv, measure_only_frame=False):
     started = time.monotonic()
     wall_start = time.time()
     tmux("respawn-pane", "-k", "-t", name,
-         f"env TERM=xterm-256color LANG=C.UTF-8 bash --norc --noprofile -c {q([inner])}")
+         f"env TERM={term} LANG=C.UTF-8 bash --norc --noprofile -c {q([inner])}")
     last, first_bytes = rec.burst(started)
     result = {}
     try:
@@ -136,6 +139,9 @@ def run_once(name, argv, measure_only_frame=False):
     since = time.monotonic()
     tmux("send-keys", "-t", name, "Down")
     _, result["down_bytes"] = rec.burst(since)
+    if bytes_only:
+        tmux("kill-session", "-t", name, check=False)
+        return result
 
     c0, w0 = cpu_ns(pid), wakeups(pid)
     time.sleep(IDLE_SECONDS)
@@ -193,8 +199,11 @@ def main():
             rows[name] = run_once(name, argv)
             rows[name]["startup_ms"], rows[name]["first_bytes"] = median_startup(name, argv)
             rows[name]["typed_ahead"] = typed_ahead(name, argv)
+        by_term = {t: {n: run_once(f"{n}-{t}", argv, term=t, bytes_only=True)
+                       for n, argv in commands().items()} for t in TERMS}
     finally:
         tmux("kill-server", check=False)
+        shutil.rmtree(WORK, ignore_errors=True)
     fmt = lambda v, f: "-" if v is None else f.format(v)
     print(f"80 x 25 tmux, ten items; tmux's own share (cat of a frame): {fmt(floor, '{:.1f}')} ms"
           " (start-up: median of STARTUP_RUNS runs)\n")
@@ -221,6 +230,12 @@ def main():
             else:
                 cells.append(fmt(r.get(key), f))
         print(f"{label:26}" + "".join(f"{c:>12}" for c in cells))
+    names = list(commands())
+    print("\nBytes by the terminal's description (TERM inside the same tmux pane; TERMS):\n")
+    print(f"{'':26}" + "".join(f"{n:>12}" for n in names) + "".join(f"{'Down ' + n:>16}" for n in names))
+    for t, got in by_term.items():
+        print(f"{t:26}" + "".join(f"{got[n]['first_bytes']:>12d}" for n in names)
+              + "".join(f"{got[n].get('down_bytes', 0):>16d}" for n in names))
 
 
 if __name__ == "__main__":

@@ -166,8 +166,9 @@ TEST(FitWindow, MovesAndTrimsWhatTheScreenCannotHold) {
 }  // namespace
 
 namespace {
-// A tall menu beside a backdrop (line 1) and a key bar (line 25): the window and its
-// shadow line stay between them; a small one is only moved off the decorations.
+// A menu taller than the screen beside a backdrop (line 1) and a key bar (line 25): the
+// window and its shadow line stay between them. A window the screen holds is not moved
+// off the decorations; one that does not fit moves only as far as the screen's edge.
 TEST(FitWindow, KeepsOffTheBackdropTitleAndTheKeyBar) {
   struct Case {
     uint8_t options;
@@ -177,8 +178,9 @@ TEST(FitWindow, KeepsOffTheBackdropTitleAndTheKeyBar) {
       {FLAG_BACKDROP | FLAG_STATUS_BAR, 30, 1, 17, 2},  // lines 2 to 23, shadow on 24
       {FLAG_BACKDROP, 30, 1, 18, 2},                    // shadow on 25
       {FLAG_STATUS_BAR, 30, 5, 18, 1},                  // lines 1 to 23, shadow on 24
-      {FLAG_BACKDROP | FLAG_STATUS_BAR, 3, 1, 3, 2},
-      {FLAG_BACKDROP | FLAG_STATUS_BAR, 3, 22, 3, 16},  // window 16 to 23, shadow on 24
+      {FLAG_BACKDROP | FLAG_STATUS_BAR, 3, 1, 3, 1},    // fits: stays under the backdrop
+      {FLAG_BACKDROP | FLAG_STATUS_BAR, 3, 18, 3, 18},  // fits: lines 18 to 25
+      {FLAG_BACKDROP | FLAG_STATUS_BAR, 3, 22, 3, 18},  // up to line 25, no further
       {0, 30, 1, 20, 1},                                // no decorations: as before
   };
   for (const Case& c : cases) {

@@ -222,6 +222,25 @@ TEST(Backdrop, FillTopLineSymbolAndText) {
   EXPECT_EQ(kept.shots[0].text(1, 1, 20), cells(' ', 20));
 }
 
+// A window the screen holds stays where the menu puts it, beside a key bar or a backdrop
+// too: the key bar is written over line 25, the window included, and the shadow falls
+// off the screen; the backdrop is drawn under a window on line 1.
+TEST(Placement, AWindowThatFitsStaysWhereTheMenuPutsIt) {
+  const Outcome bar = run_menu_file("#StatusBar\n10\n18\nBottom\nA\nB\nC\n", "shot Esc");
+  ASSERT_EQ(bar.shots.size(), 1u) << bar.result.err;
+  const Photo& p = bar.shots[0];
+  EXPECT_EQ(p.ch(12, 19), 0xC9);  // the frame from line 19
+  EXPECT_EQ(p.ch(12, 24), 0xC8);  // to line 24
+  EXPECT_NE(p.text(13, 21, 5).find('A'), std::string::npos);  // the first item on line 21
+  EXPECT_EQ(p.text(2, 25, 7), "F1 Help");  // the key bar over the window's last line
+  EXPECT_TRUE(attrs_are(p, 10, 18, 1, WINDOW));
+  EXPECT_NE(p.attr(36, 19), 0x08);  // no shadow right of the frame
+  const Outcome drop = run_menu_file("#BackDrop \"Tools\"\n10\n1\nTop\nA\n", "shot Esc");
+  ASSERT_EQ(drop.shots.size(), 1u) << drop.result.err;
+  EXPECT_EQ(drop.shots[0].ch(12, 2), 0xC9);  // window on line 1, frame on line 2
+  EXPECT_NE(drop.shots[0].text(13, 4, 5).find('A'), std::string::npos);
+}
+
 TEST(Monochrome, SchemeColoursAndTheBackdropsFixedWhiteOnBlue) {
   // On a monochrome display every attribute built through the scheme is black on grey or
   // grey on black; the cleared top line takes top_bg and top_fg as they stand, while the

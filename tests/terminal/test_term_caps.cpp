@@ -31,7 +31,8 @@ TEST(TermCaps, FactsFromTheTerminfoEntry) {
   } cases[] = {
       {"xterm-256color", true, true, true, true, true, true},
       {"screen", true, true, true, true, false, true},  // no bce: no erasing in colour
-      {"linux", true, true, true, false, true, true},   // no alternate screen
+      // No alternate screen; kmous in the entry, but the console reports no mouse itself.
+      {"linux", true, true, false, false, true, true},
       {"vt100", true, false, false, false, false, true},
       {"dumb", false, false, false, false, false, false},  // cannot place its cursor
   };
@@ -149,4 +150,48 @@ TEST(TermCaps, CodesetFromTheLocaleOrPelmoraCharset) {
     EXPECT_EQ(pc::term::charset_of(e), c.set)
         << (c.forced ? c.forced : "") << " / " << (c.lang ? c.lang : "");
   }
+}
+
+// What the kit sends depends on what the entry (or the name) says the terminal knows:
+// xterm's private modes, the cursor's shapes and how to give the user's back, the bright
+// colour codes, and the line-drawing set where no codeset is named.
+TEST(TermCaps, SequencesOnlyWhereTheTerminalKnowsThem) {
+  struct Case {
+    const char* term;
+    bool xterm_modes, cursor_style;
+    const char* cursor_reset;
+    bool bright;
+    Charset no_locale;
+  } cases[] = {
+      {"xterm-256color", true, true, "\x1b[2 q", true, Charset::UTF8},
+      {"xterm", true, true, "\x1b[2 q", true, Charset::UTF8},
+      {"tmux-256color", false, true, "\x1b[2 q", true, Charset::UTF8},
+      {"screen", false, false, "", true, Charset::UTF8},
+      {"rxvt-unicode-256color", false, true, "\x1b[2 q", true, Charset::ASCII},
+      {"linux", false, false, "", false, Charset::UTF8},
+      {"vt100", false, false, "", true, Charset::ASCII},
+      {"vt220", false, false, "", true, Charset::ASCII},
+  };
+  for (const Case& c : cases) {
+    const Capabilities caps = from_database(c.term);
+    EXPECT_EQ(caps.xterm_modes, c.xterm_modes) << c.term;
+    EXPECT_EQ(caps.cursor_style, c.cursor_style) << c.term;
+    if (c.cursor_style) {
+      EXPECT_EQ(caps.cursor_style_reset, c.cursor_reset) << c.term;
+    }
+    EXPECT_EQ(caps.bright_colours, c.bright) << c.term;
+    EXPECT_EQ(caps.charset, c.no_locale) << c.term;
+  }
+  // A named codeset wins; C names none.
+  Environment e = env_for("vt220");
+  e.lang = "C.UTF-8";
+  EXPECT_EQ(pc::term::decide(pc::term::read_terminfo("vt220"), e).charset, Charset::UTF8);
+  e.lang = "C";
+  EXPECT_EQ(pc::term::decide(pc::term::read_terminfo("vt220"), e).charset, Charset::ASCII);
+  // Padding ($<2> in vt220's smacs) is no byte to send.
+  EXPECT_EQ(from_database("vt220").acs_on, "\x1b(0");
+  // The console has a mouse only when forced.
+  Environment console = env_for("linux");
+  console.mouse = "1";
+  EXPECT_TRUE(pc::term::decide(pc::term::read_terminfo("linux"), console).mouse);
 }

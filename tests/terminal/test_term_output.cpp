@@ -110,11 +110,21 @@ TEST_F(TermOutputFrame, CodePage437AsUtf8AndBlackOnBlackBlankInMono) {
 }
 
 TEST_F(TermOutputFrame, CursorShownHiddenAndBlockForTheInsertShape) {
+  pc::term::OutputOptions o;
+  o.cursor_style = true;
+  o.cursor_style_reset = "\x1b[2 q";  // the entry's Se (xterm's steady block)
+  r.set_options(o);
+  frame();
   EXPECT_EQ(frame(7, 9, 0x0607), "\x1b[9;7H\x1b[?25h");
   EXPECT_EQ(frame(7, 9, 0x0607), "");
   EXPECT_EQ(frame(7, 9, 0x0106), "\x1b[2 q");
-  EXPECT_EQ(frame(7, 9, 0x0607), "\x1b[0 q");
+  EXPECT_EQ(frame(7, 9, 0x0607), "\x1b[2 q");  // the user's shape, not ESC [ 0 SP q
   EXPECT_EQ(frame(7, 9, 0x2607), "\x1b[?25l");
+  // A terminal that does not know the shapes gets none.
+  Renderer plain;
+  std::string bytes;
+  plain.frame(g, 7, 9, 0x0106, bytes);
+  EXPECT_EQ(bytes.find(" q"), std::string::npos);
   // Drawing hides a visible cursor while it runs over the cells, then puts it back.
   frame(7, 9, 0x0607);
   at(g, 1, 1).ch = 'Q';
@@ -126,7 +136,7 @@ TEST_F(TermOutputFrame, CursorShownHiddenAndBlockForTheInsertShape) {
 TEST_F(TermOutputFrame, HiddenCursorEndsTheFrameOnItsCell) {
   at(g, 5, 3).ch = 'X';
   at(g, 6, 3).ch = 'Y';
-  EXPECT_EQ(frame(6, 3), "\x1b[3;5HXY\x1b[D");
+  EXPECT_EQ(frame(6, 3), "\x1b[3;5HXY\b");  // a backspace: shorter than ESC [ D
   EXPECT_EQ(frame(6, 3), "");
   EXPECT_EQ(frame(1, 4), "\r\n");
   EXPECT_EQ(frame(50, 30), "");  // out of view: left where it is
@@ -176,15 +186,30 @@ struct Vt {
   struct Glyph {
     char32_t ch = ' ';
     int fg = -1, bg = -1;  // SGR codes, -1 the terminal's own
-    bool bold = false, underline = false, reverse = false;
+    bool bold = false, underline = false, reverse = false, blink = false;
   };
   int lines, cols;
+  // The Linux console's rule: 90-97 are the colour and bold, 30-37 leave bold as it is,
+  // 100-107 the plain background, 5 blink.
+  bool console = false;
+  bool lf_adds_cr = false;  // the line discipline's ONLCR
   std::vector<Glyph> cells;
+  std::vector<int> writes;  // characters written into each cell
   int line = 1, col = 1;
   bool wrap_pending = false;
   Glyph pen;
 
-  Vt(int l, int c) : lines(l), cols(c), cells(static_cast<std::size_t>(l * c)) {}
+  Vt(int l, int c)
+      : lines(l), cols(c), cells(static_cast<std::size_t>(l * c)),
+        writes(static_cast<std::size_t>(l * c)) {}
+  Glyph blank_glyph() const {
+    Glyph g;
+    g.fg = pen.fg, g.bg = pen.bg, g.blink = console && pen.blink;
+    return g;
+  }
+  // The colours a cell shows, as SGR codes of a terminal with the bright ones.
+  int shown_fg(const Glyph& g) const { return g.fg + (console && g.bold ? 60 : 0); }
+  int shown_bg(const Glyph& g) const { return g.bg + (console && g.blink ? 60 : 0); }
   Glyph& at(int l, int c) { return cells[static_cast<std::size_t>((l - 1) * cols + c - 1)]; }
   void put(char32_t ch) {
     if (wrap_pending) {
@@ -195,6 +220,7 @@ struct Vt {
     Glyph g = pen;
     g.ch = ch;
     at(line, col) = g;
+    ++writes[static_cast<std::size_t>((line - 1) * cols + col - 1)];
     if (col == cols) wrap_pending = true;
     else ++col;
   }
@@ -215,7 +241,7 @@ struct Vt {
     p.push_back(any ? v : -1);
     auto n = [&](std::size_t i) { return i < p.size() && p[i] > 0 ? p[i] : 1; };
     if (!params.empty() && (params[0] == '?' || params.back() == ' ')) return;  // modes
-    wrap_pending = false;
+    if (final_byte != 'm') wrap_pending = false;  // colours leave a pending wrap waiting
     switch (final_byte) {
       case 'H': line = n(0); col = n(1); break;
       case 'A': line = std::max(1, line - n(0)); break;
@@ -223,10 +249,10 @@ struct Vt {
       case 'C': col = std::min(cols, col + n(0)); break;
       case 'D': col = std::max(1, col - n(0)); break;
       case 'X':
-        for (int c = col; c < col + n(0) && c <= cols; ++c) at(line, c) = Glyph{' ', pen.fg, pen.bg};
+        for (int c = col; c < col + n(0) && c <= cols; ++c) at(line, c) = blank_glyph();
         break;
       case 'J':
-        for (Glyph& g : cells) g = Glyph{' ', pen.fg, pen.bg};
+        for (Glyph& g : cells) g = blank_glyph();
         break;
       case 'm':
         for (int x : p) {
@@ -234,6 +260,12 @@ struct Vt {
           else if (x == 1) pen.bold = true;
           else if (x == 4) pen.underline = true;
           else if (x == 7) pen.reverse = true;
+          else if (x == 27) pen.reverse = false;
+          else if (x == 22) pen.bold = false;
+          else if (x == 5) pen.blink = true;
+          else if (x == 25) pen.blink = false;
+          else if (console && x >= 90 && x <= 97) pen.fg = x - 60, pen.bold = true;
+          else if (console && x >= 100 && x <= 107) pen.bg = x - 60;
           else if ((x >= 30 && x <= 37) || (x >= 90 && x <= 97)) pen.fg = x;
           else if ((x >= 40 && x <= 47) || (x >= 100 && x <= 107)) pen.bg = x;
         }
@@ -251,8 +283,11 @@ struct Vt {
         i = j + 1;
       } else if (b == '\r') {
         col = 1, wrap_pending = false, ++i;
+      } else if (b == '\b') {
+        col = std::max(1, col - 1), wrap_pending = false, ++i;
       } else if (b == '\n') {
         if (line < lines) ++line;
+        if (lf_adds_cr) col = 1;
         wrap_pending = false, ++i;
       } else if (b < 0x80) {
         put(b), ++i;
@@ -288,10 +323,10 @@ void expect_shows(Vt& vt, const CellGrid& g, bool mono, const std::string& what)
         }
         continue;
       }
-      ASSERT_EQ(v.bg, ((c.attr & 0x80) ? 100 : 40) + kAnsi[(c.attr >> 4) & 7])
+      ASSERT_EQ(vt.shown_bg(v), ((c.attr & 0x80) ? 100 : 40) + kAnsi[(c.attr >> 4) & 7])
           << what << " at " << col << "," << line;
       if (ch != U' ') {
-        ASSERT_EQ(v.fg, ((c.attr & 8) ? 90 : 30) + kAnsi[c.attr & 7])
+        ASSERT_EQ(vt.shown_fg(v), ((c.attr & 8) ? 90 : 30) + kAnsi[c.attr & 7])
             << what << " at " << col << "," << line;
       }
     }
@@ -306,9 +341,18 @@ TEST(TermOutput, EveryCellExactOnATerminalModel) {
     const char* name;
     bool mono, erase;
     int lines, cols;
-  } setups[] = {{"colour", false, false, 25, 80}, {"colour, erase", false, true, 25, 80},
-                {"mono, erase", true, true, 25, 80}, {"wide, erase", false, true, 30, 100},
-                {"small", false, true, 12, 50}};
+    bool console = false, lf_adds_cr = false, auto_margin = false, erase_plain = false;
+  } setups[] = {{"colour", false, false, 25, 80},
+                {"colour, auto margin", false, false, 25, 80, false, false, true},
+                {"mono, auto margin", true, false, 25, 80, false, true, true},
+                {"mono, plain erase", true, false, 25, 80, false, true, true, true},
+                {"colour, erase", false, true, 25, 80},
+                {"mono, erase", true, true, 25, 80},
+                {"mono", true, false, 25, 80, false, true},
+                {"wide, erase", false, true, 30, 100},
+                {"small", false, true, 12, 50},
+                {"console", false, true, 25, 80, true, true},
+                {"console, no erase", false, false, 25, 80, true}};
   const uint8_t attrs[] = {0x07, 0x1F, 0x17, 0x70, 0x4E, 0x00, 0x01, 0x0F, 0x9F, 0x30};
   const uint8_t chars[] = {' ', ' ', ' ', 'a', 'Z', 0xC9, 0xCD, 0xB0, 0x00, 0x03, '-'};
   for (const Setup& s : setups) {
@@ -320,10 +364,16 @@ TEST(TermOutput, EveryCellExactOnATerminalModel) {
     pc::term::OutputOptions o;
     o.mono = s.mono;
     o.erase_chars = s.erase;
+    o.bright_colours = !s.console;
+    o.lf_adds_cr = s.lf_adds_cr;
+    o.auto_margin = s.auto_margin;
+    o.erase_plain = s.erase_plain;
     Renderer r;
     r.set_options(o);
     r.set_size(s.lines, s.cols);
     Vt vt(s.lines, s.cols);
+    vt.console = s.console;
+    vt.lf_adds_cr = s.lf_adds_cr;
     CellGrid g = blank();
     for (int frame = 0; frame < 60; ++frame) {
       const int boxes = 1 + rnd(4);
@@ -355,7 +405,7 @@ TEST_F(TermOutputFrame, BlankRunsErasedAndOnlyTheChangedColourPartSent) {
   at(g, 11, 5).ch = 'A';
   EXPECT_EQ(frame(), "\x1b[5;11H\x1b[44mA\x1b[29X");
   at(g, 11, 5).attr = 0x1F;  // the foreground alone changes
-  EXPECT_EQ(frame(), "\x1b[D\x1b[97mA");  // one back: the erase did not move the cursor
+  EXPECT_EQ(frame(), "\b\x1b[97mA");  // one back: the erase did not move the cursor
 }
 
 // An 8-bit codeset: lines through the terminal's line-drawing set, the rest in the
@@ -374,7 +424,11 @@ TEST(TermOutput, EightBitCodesetAndLineDrawing) {
       {true, {0xC9, 0xCD, 0xBB}, "\x1b(0lqk\x1b(B"},  // the double-line corner as single
       {true, {0x82, 'x', 0x01}, "\xe9x?"},           // e acute in Latin-1, a smiley lacks
       {true, {0xB3, 'a', 0xB2}, "\x1b(0x\x1b(Ba\x1b(0a\x1b(B"},
-      {false, {0xC9, 0xCD, 0xB3, 0xDB}, "+-|#"},
+      // The scroll bar's track and thumb, the close box's mark and the backdrop's symbol
+      // keep their meaning: a set without the board shows its checkerboard, a block is
+      // a reverse-video cell, the triple bar "=".
+      {true, {0xB0, 0xFE, 0xF0}, "\x1b(0a\x1b(B\x1b[7m \x1b[27m="},
+      {false, {0xC9, 0xCD, 0xB3, 0xDB}, "+-|\x1b[7m \x1b[27m"},
   };
   for (const Case& c : cases) {
     pc::term::OutputOptions opt = o;
@@ -425,4 +479,39 @@ TEST(TermOutput, ViewFollowsTheWindowOnASmallTerminal) {
   EXPECT_EQ(out.find('B'), std::string::npos);
   EXPECT_EQ(vt.line, 2);
   EXPECT_EQ(vt.col, 5);
+}
+
+// A monochrome serial terminal (VT220: ech without bce, auto margins, the line discipline
+// adding CR to LF): the screen is cleared once and the blanks it leaves are not written
+// again, no cell is written twice, and a line's end needs no cursor move.
+TEST(TermOutput, SerialTerminalFirstFrameWritesEachShownCellOnce) {
+  pc::term::OutputOptions o;
+  o.mono = true;
+  o.erase_plain = true;
+  o.auto_margin = true;
+  o.lf_adds_cr = true;
+  Renderer r;
+  r.set_options(o);
+  CellGrid g = blank();
+  for (int col = 1; col <= 80; ++col) at(g, col, 1) = Cell{' ', 0x70};  // a reverse top line
+  at(g, 1, 2).ch = 'X';
+  for (int line = 5; line <= 10; ++line)                                // a reverse box
+    for (int col = 10; col <= 40; ++col) at(g, col, line) = Cell{' ', 0x70};
+  at(g, 12, 7) = Cell{'A', 0x70};
+  at(g, 12, 8) = Cell{'B', 0x07};  // a plain blank row inside it, its text
+  for (int col = 13; col <= 40; ++col) at(g, col, 8) = Cell{' ', 0x07};
+  std::string out;
+  r.frame(g, 0, 0, HIDDEN, out);
+  Vt vt(25, 80);
+  vt.lf_adds_cr = true;
+  vt.feed(out);
+  expect_shows(vt, g, true, "serial first frame");
+  int written = 0;
+  for (int n : vt.writes) {
+    EXPECT_LE(n, 1);
+    written += n;
+  }
+  EXPECT_EQ(written, 80 + 1 + 6 * 31 - 28);  // the plain blanks in the box are erased
+  EXPECT_EQ(out.find("\x1b[2H"), std::string::npos) << "line 2 is reached by the wrap";
+  EXPECT_LT(out.size(), 330u) << out.size();
 }
