@@ -55,13 +55,13 @@ void put_string(int col, int line, const std::string& text, uint8_t attr) {
 uint8_t scroll_attr() { return attr_of(colors.scroll_bg, colors.scroll_fg); }
 
 bool marked(const PickList& list, int32_t index) {
-  return list.entries[static_cast<std::size_t>(index)].mark == colors.mark_fg;
+  return list.marks[static_cast<std::size_t>(index)] == colors.mark_fg;
 }
 
 void draw_row(const PickList& list, int32_t index, int window_line, uint8_t background,
               uint8_t foreground) {
   const uint8_t attr = attr_of(background, marked(list, index) ? colors.mark_fg : foreground);
-  put_string(2, window_line, row_text(list.entries[static_cast<std::size_t>(index)].name), attr);
+  put_string(2, window_line, row_text(list.names[static_cast<std::size_t>(index)]), attr);
 }
 
 void select_pick_frame(const PickList& list) {
@@ -272,8 +272,8 @@ bool run_pick_list(PickList& list) {
   policy.act = [&list, &aborted](const ListInput& input, ListView& v) {
     switch (input.action) {
       case PICK_TOGGLE: {
-        PickEntry& entry = list.entries[static_cast<std::size_t>(v.current)];
-        entry.mark = entry.mark != 0 ? 0 : colors.mark_fg;
+        uint8_t& mark = list.marks[static_cast<std::size_t>(v.current)];
+        mark = mark != 0 ? 0 : colors.mark_fg;
         show_pointer(false);
         draw_current_row(list, v.current, 3 + v.current - v.top);
         show_pointer(true);

@@ -10,8 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "screen/dos.h"
 #include "screen/list.h"
 
 constexpr const char* DIRPICK_VERSION = "v1.00\xC3\x9F";  // the sharp s, as UTF-8
@@ -27,11 +29,6 @@ constexpr int PICK_NONE_FOUND = 3;   // scan: nothing matched
 constexpr int PICK_NONE_MARKED = 3;  // writer: nothing marked, the file is left alone
 constexpr int PICK_CANNOT_WRITE = 4;
 
-struct PickEntry {
-  std::string name;  // as the file system holds it: written whole to the selection file
-  uint8_t mark = 0;  // 0, or the colour scheme's mark_fg while marked
-};
-
 struct PickList {
   int16_t column = 0;   // the window's left column, argument x
   int16_t line = 0;     // its top line, argument y
@@ -41,9 +38,15 @@ struct PickList {
   std::string title;
   int button_count = 0;
   std::array<std::string, LABEL_COUNT> button_labels;
-  // Every match is kept: the list has no fixed limit.
-  std::vector<PickEntry> entries;
+  // Every match is kept: the list has no fixed limit. Each name is held once, as the
+  // file system holds it (written whole to the selection file); its mark is 0, or the
+  // colour scheme's mark_fg while marked.
+  NameList names;
+  std::vector<uint8_t> marks;
 };
+
+// Adds a name, unmarked, behind the others.
+void add_pick_name(PickList& list, const std::string& name);
 
 // The moves are the scrolling list's own (screen/list.h).
 enum PickCommand : int {
@@ -69,7 +72,7 @@ void init_pick_list(PickList& list, const char* x, const char* y);
 // Fills the entries with the matching files, sorted by name. PICK_OK or PICK_NONE_FOUND.
 int scan_directory(const char* target_path, PickList& list);
 // True when the name can be listed: one line of the selection file must hold it.
-bool listable_name(const std::string& name);
+bool listable_name(std::string_view name);
 // Writes the marked names (LF line ends, list order). PICK_OK, PICK_NONE_MARKED (after
 // its box; the file is not touched) or PICK_CANNOT_WRITE (after its box).
 int write_selection(const PickList& list, const char* output_filespec);

@@ -44,10 +44,11 @@ void init_pick_list(PickList& list, const char* x, const char* y) {
   list.title = "Select File(s)";
   list.button_count = LABEL_COUNT;
   list.button_labels = {" F1:Help ", " F10:Cont ", " Esc:Abort "};
-  list.entries.clear();
+  list.names.clear();
+  list.marks.clear();
 }
 
-bool listable_name(const std::string& name) {
+bool listable_name(std::string_view name) {
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) return false;
@@ -62,13 +63,17 @@ int scan_directory(const char* target_path, PickList& list) {
   if (path.empty() || path.back() == '/') return PICK_NONE_FOUND;
   FileSearch found;
   if (!found.first(target_path)) return PICK_NONE_FOUND;
-  do {
-    if (!listable_name(found.name())) continue;
-    list.entries.push_back(PickEntry{found.name(), 0});
-  } while (found.next());
-  list.file_count = static_cast<int32_t>(list.entries.size());
+  list.names = found.take_names();
+  list.names.keep_if([](const char* name) { return listable_name(name); });
+  list.marks.assign(list.names.size(), 0);
+  list.file_count = static_cast<int32_t>(list.names.size());
   list.rows = list.file_count < MAX_ROWS ? list.file_count : MAX_ROWS;
   return list.file_count > 0 ? PICK_OK : PICK_NONE_FOUND;
+}
+
+void add_pick_name(PickList& list, const std::string& name) {
+  list.names.add(name);
+  list.marks.push_back(0);
 }
 
 std::string row_text(const std::string& name) {
@@ -81,9 +86,9 @@ std::string row_text(const std::string& name) {
 std::string selection_text(const PickList& list) {
   std::string text;
   for (int32_t i = 0; i < list.file_count; ++i) {
-    const PickEntry& entry = list.entries[static_cast<std::size_t>(i)];
-    if (entry.mark != colors.mark_fg) continue;
-    text += entry.name;
+    const auto at = static_cast<std::size_t>(i);
+    if (list.marks[at] != colors.mark_fg) continue;
+    text += list.names[at];
     text += '\n';
   }
   return text;

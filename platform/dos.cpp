@@ -1,6 +1,7 @@
 // The DOS services the programs rely on, on Linux: text files in text mode, whole reads
 // and writes, environment and PATH, directory search, running a program and waiting for it, the DOS version.
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -174,39 +175,127 @@ bool search_path(const char* name, std::string& found) {
 
 // ---- directory search -------------------------------------------------------------------
 
+bool NameList::add(const char* name, std::size_t length) {
+  if (bytes_.size() + length + 1 > UINT32_MAX) return false;
+  starts_.push_back(static_cast<uint32_t>(bytes_.size()));
+  bytes_.insert(bytes_.end(), name, name + length + 1);
+  return true;
+}
+
+void NameList::clear() {
+  bytes_.clear();
+  starts_.clear();
+}
+
+namespace {
+
+// A name taken eight bytes at a time: as a number, the first byte highest and zeros past
+// the name's end, a key orders names as their bytes do.
+struct SortKey {
+  uint64_t key;
+  uint32_t start;
+};
+
+uint64_t key_at(const char* p, std::size_t readable) {
+  uint64_t v = 0;
+  std::memcpy(&v, p, readable < 8 ? readable : 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    // The first zero byte ends the name: the bytes after it belong to the next one.
+    const uint64_t zero = (v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL;
+    if (zero != 0) {
+      const int bytes = __builtin_ctzll(zero) / 8;
+      v = bytes == 0 ? 0 : v & (~0ULL >> (64 - 8 * bytes));
+    }
+    return __builtin_bswap64(v);
+  } else {
+    for (int i = 0; i < 8; ++i)
+      if (((v >> (56 - 8 * i)) & 0xFF) == 0) return i == 0 ? 0 : v & ~(~0ULL >> (8 * i));
+    return v;
+  }
+}
+
+// Sorts by eight bytes at depth, then each run of names equal so far by the next eight.
+// Two names that end inside the same eight bytes and agree there are the same name, so
+// every run of more than one goes on past them.
+void sort_keys(SortKey* first, SortKey* last, const std::vector<char>& bytes, std::size_t depth) {
+  const char* const base = bytes.data();
+  for (SortKey* k = first; k != last; ++k) {
+    const std::size_t at = k->start + depth;
+    k->key = key_at(base + at, bytes.size() - at);
+  }
+  std::sort(first, last, [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+  for (SortKey* run = first; run != last;) {
+    SortKey* end = run + 1;
+    while (end != last && end->key == run->key) ++end;
+    if (end - run > 1) sort_keys(run, end, bytes, depth + 8);
+    run = end;
+  }
+}
+
+}  // namespace
+
+void NameList::sort() {
+  std::vector<SortKey> keys(starts_.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i].start = starts_[i];
+  sort_keys(keys.data(), keys.data() + keys.size(), bytes_, 0);
+  for (std::size_t i = 0; i < keys.size(); ++i) starts_[i] = keys[i].start;
+}
+
 bool FileSearch::first(const char* pattern) {
   matches_.clear();
   index_ = 0;
   std::string pat = pattern != nullptr ? pattern : "";
   const auto slash = pat.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string(1, '.')
-                    : slash == 0                 ? std::string(1, '/')
-                                                 : pat.substr(0, slash);
+  folder_ = slash == std::string::npos ? std::string(1, '.')
+            : slash == 0                 ? std::string(1, '/')
+                                         : pat.substr(0, slash);
   std::string mask = slash == std::string::npos ? pat : pat.substr(slash + 1);
   if (mask == "*.*" || mask.empty()) mask.assign(1, '*');
-  if (DIR* d = ::opendir(dir.c_str())) {
+  const bool every = mask == "*";
+  if (DIR* d = ::opendir(folder_.c_str())) {
+    const int fd = ::dirfd(d);
+    // The folder's own size is about what its names take on the common file systems:
+    // room for them at once, and what stays unused is never touched.
+    struct stat folder {};
+    if (::fstat(fd, &folder) == 0 && folder.st_size > 0)
+      matches_.reserve_bytes(static_cast<std::size_t>(std::min<off_t>(folder.st_size, 256 << 20)));
     while (const dirent* e = ::readdir(d)) {
       if (e->d_name[0] == '.') continue;  // hidden names, "." and ".."
-      if (::fnmatch(mask.c_str(), e->d_name, FNM_PERIOD) != 0) continue;
-      struct stat st {};
-      std::string full = dir;
-      full += '/';
-      full += e->d_name;
-      if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      matches_.emplace_back(e->d_name, static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF)));
+      if (!every && ::fnmatch(mask.c_str(), e->d_name, FNM_PERIOD) != 0) continue;
+      // The entry's type says what it is, except for a link (followed: a link to a file
+      // is listed) and on a file system that does not tell.
+      if (e->d_type != DT_REG) {
+        if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+        struct stat st {};
+        if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+      }
+      if (!matches_.add(e->d_name, std::strlen(e->d_name))) break;
     }
     ::closedir(d);
   }
-  std::sort(matches_.begin(), matches_.end());
+  matches_.sort();
   return next();
 }
 
 bool FileSearch::next() {
   if (index_ >= matches_.size()) return false;
-  name_ = matches_[index_].first;
-  size_ = matches_[index_].second;
+  name_ = matches_[index_];
   ++index_;
   return true;
+}
+
+uint32_t FileSearch::size() const {
+  struct stat st {};
+  const std::string path = folder_ + '/' + name_;
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+}
+
+NameList FileSearch::take_names() {
+  NameList names = std::move(matches_);
+  matches_.clear();
+  index_ = 0;
+  return names;
 }
 
 // ---- running a program ------------------------------------------------------------------

@@ -41,6 +41,35 @@ class TextFile {
   int peek_byte();
 };
 
+// Names held once: the bytes of every name, each closed by a zero byte, in one block, and
+// where each begins, in list order. A folder of a million files costs its names and four
+// bytes each.
+class NameList {
+ public:
+  std::size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  const char* operator[](std::size_t i) const { return bytes_.data() + starts_[i]; }
+  // False, and nothing added, when the block would pass 4 GiB.
+  bool add(const char* name, std::size_t length);
+  bool add(const std::string& name) { return add(name.data(), name.size()); }
+  // Keeps the names keep(name) says yes to, in their order.
+  template <typename Keep>
+  void keep_if(Keep keep) {
+    std::size_t kept = 0;
+    for (const uint32_t start : starts_)
+      if (keep(static_cast<const char*>(bytes_.data() + start))) starts_[kept++] = start;
+    starts_.resize(kept);
+  }
+  // Puts the names in byte order.
+  void sort();
+  void clear();
+  void reserve_bytes(std::size_t size) { bytes_.reserve(size); }
+
+ private:
+  std::vector<char> bytes_;
+  std::vector<uint32_t> starts_;
+};
+
 // Directory search: the pattern's last component may hold * and ?; "*.*" matches every
 // name. Ordinary files (and links to them) match; directories, devices, sockets, pipes
 // and hidden names do not. Names come back sorted.
@@ -50,15 +79,18 @@ class FileSearch {
   bool first(const char* pattern);
   // Takes the next match; false after the last.
   bool next();
-  // The match taken: its name as the file system holds it, and its size.
+  // The match taken: its name as the file system holds it, and its size (0 when the file
+  // is gone by now).
   const std::string& name() const { return name_; }
-  uint32_t size() const { return size_; }
+  uint32_t size() const;
+  // Every match, for a caller that keeps the list: the search is empty afterwards.
+  NameList take_names();
 
  private:
-  std::vector<std::pair<std::string, uint32_t>> matches_;
+  std::string folder_;
+  NameList matches_;
   std::size_t index_ = 0;
   std::string name_;
-  uint32_t size_ = 0;
 };
 
 // True when path is a symbolic link that a careful writer must not follow: it lies in a

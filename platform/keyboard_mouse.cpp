@@ -6,7 +6,8 @@
 // short repeat interval while a button is held), so a polling loop sleeps instead of
 // spinning while its clock still ticks and a held button still repeats at a steady pace,
 // and an idle program with no clock is not woken at all.
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 
 #include "machine.h"
@@ -44,11 +45,23 @@ uint8_t of_letter(char letter) {
 
 void push_key(uint16_t word, bool alt) { machine().keys.push_back(KeyEvent{word, alt}); }
 
-int ms_to_next_second() {
-  using namespace std::chrono;
-  const auto now = system_clock::now().time_since_epoch();
-  const auto ms = duration_cast<milliseconds>(now).count() % 1000;
-  return static_cast<int>(1000 - ms);
+namespace {
+// The wait for the next second and the second shown read this one clock: time() reads the
+// kernel's coarse copy, which just after the wake may still hold the second before.
+timespec wall_clock() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return ts;
+}
+}  // namespace
+
+int ms_to_next_second() { return 1000 - static_cast<int>(wall_clock().tv_nsec / 1000000); }
+
+std::tm wall_clock_time() {
+  const std::time_t t = wall_clock().tv_sec;
+  std::tm out{};
+  ::localtime_r(&t, &out);
+  return out;
 }
 
 namespace {
@@ -156,11 +169,7 @@ void mouse_interrupt(MouseRegs& r) {
 std::tm local_time() {
   machine().clock_read = true;
   Backend* b = current_backend();
-  if (b != nullptr) return b->now();
-  const std::time_t t = std::time(nullptr);
-  std::tm out{};
-  localtime_r(&t, &out);
-  return out;
+  return b != nullptr ? b->now() : wall_clock_time();
 }
 
 }  // namespace pc

@@ -118,8 +118,10 @@ Backend* current_backend();
 std::unique_ptr<Backend> make_terminal_backend();
 std::unique_ptr<Backend> make_headless_backend();
 
-// The milliseconds until the next whole second of the backend's clock.
+// The milliseconds until the next whole second of the wall clock.
 int ms_to_next_second();
+// The local time of that clock, read now: the second a wait for the next second woke for.
+std::tm wall_clock_time();
 // A wait for input with no time limit.
 constexpr int WAIT_FOREVER = -1;
 // How long a held button waits between repeats.

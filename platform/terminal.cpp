@@ -438,12 +438,7 @@ void TerminalBackend::bell() {
   flush();
 }
 
-std::tm TerminalBackend::now() {
-  const std::time_t t = std::time(nullptr);
-  std::tm out{};
-  ::localtime_r(&t, &out);
-  return out;
-}
+std::tm TerminalBackend::now() { return wall_clock_time(); }
 
 bool TerminalBackend::apply_events(Machine& m) {
   bool stop_reading = false;

@@ -31,9 +31,11 @@ const char* get_env(const char* name);
 bool search_path(const char* name, std::string& found);
 
 // A text file in text mode (CR LF reads as a newline, Ctrl-Z ends the input), and the
-// directory search (sorted names of ordinary files matching the pattern).
+// directory search (sorted names of ordinary files matching the pattern), and names held
+// once in one block.
 using pc::TextFile;
 using pc::FileSearch;
+using pc::NameList;
 // Whole reads and writes on a descriptor, through interruptions and short counts.
 using pc::read_all;
 using pc::untrusted_link;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -79,6 +80,7 @@ struct Kernels<OneByte> {
 // for both widths and inlined whole into the tool built for the width.
 struct Sse2 {
   static constexpr size_t WIDTH = 16;
+  static constexpr bool SHUFFLE = false;  // no byte shuffle before SSSE3
   static __m128i load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static uint32_t any_of(const char* p, char a, char b, char c, char e) {
     const __m128i v = load(p);
@@ -92,8 +94,27 @@ struct Sse2 {
   static void copy(char* d, const char* p) { _mm_storeu_si128(reinterpret_cast<__m128i*>(d), load(p)); }
 };
 
+// For each set of marked bytes among eight, where each output byte comes from: one of the
+// eight, or 8 for a backquote before a marked one; 16 output bytes, of which 8 + the number
+// of marked ones count.
+struct MarkTable {
+  alignas(16) uint8_t from[256][16];
+  constexpr MarkTable() : from{} {
+    for (unsigned m = 0; m < 256; ++m) {
+      unsigned j = 0;
+      for (unsigned i = 0; i < 8; ++i) {
+        if (m & (1u << i)) from[m][j++] = 8;
+        from[m][j++] = static_cast<uint8_t>(i);
+      }
+      while (j < 16) from[m][j++] = 0x80;
+    }
+  }
+};
+inline constexpr MarkTable MARK_TABLE{};
+
 struct Avx2 {
   static constexpr size_t WIDTH = 32;
+  static constexpr bool SHUFFLE = true;
   __attribute__((target("avx2"))) static __m256i load(const char* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
@@ -109,6 +130,16 @@ struct Avx2 {
   }
   __attribute__((target("avx2"))) static void copy(char* d, const char* p) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), load(p));
+  }
+  // The eight bytes at p with a backquote before each byte whose bit is set in marked,
+  // as 16 bytes at d; the count that counts.
+  __attribute__((target("avx2"))) static size_t mark_eight(char* d, const char* p, uint32_t marked) {
+    long long bytes;
+    std::memcpy(&bytes, p, 8);
+    const __m128i from = _mm_load_si128(reinterpret_cast<const __m128i*>(MARK_TABLE.from[marked]));
+    const __m128i source = _mm_set_epi64x(0x6060606060606060LL, bytes);  // the 8 bytes, then backquotes
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(source, from));
+    return 8 + static_cast<size_t>(__builtin_popcount(marked));
   }
 };
 
@@ -177,6 +208,14 @@ struct Kernels {
         V::copy(o, v);
         o += W;
         continue;
+      }
+      if constexpr (V::SHUFFLE) {
+        // Marked characters and no stop: eight bytes at a time through the table, with
+        // no branch on where the marked ones are (text full of them costs no more).
+        if (stop == 0) {
+          for (size_t k = 0; k < W; k += 8) o += V::mark_eight(o, v + k, (mark >> k) & 0xFF);
+          continue;
+        }
       }
       const uint32_t crlf = stop == 0 ? 0 : V::eq(v, '\r') & V::eq(v + 1, '\n');
       const uint32_t hard = stop & ~crlf;

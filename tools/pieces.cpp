@@ -38,6 +38,16 @@ bool TextInput::read(size_t keep) {
   return true;
 }
 
+constexpr int PIPE_BYTES = 1 << 20;
+
+FdSink::FdSink(int fd) : fd_(fd) {
+  struct stat st {};
+  // A smaller limit (fs.pipe-max-size) or the user's quota of pipe memory refuses it:
+  // the pipe then stays as it is.
+  if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && ::fcntl(fd, F_GETPIPE_SZ) < PIPE_BYTES)
+    ::fcntl(fd, F_SETPIPE_SZ, PIPE_BYTES);
+}
+
 bool FdSink::write_all(const char* data, size_t size) {
   while (size > 0) {
     ssize_t put = ::write(fd_, data, size);

@@ -228,9 +228,11 @@ class Sink {
   virtual bool write_all(const char* data, size_t size) = 0;
 };
 
+// Output to a pipe goes through a pipe of 1 MiB where the system allows one: with the
+// usual 64 KiB one, each of the tools' large writes waits for the reader several times.
 class FdSink : public Sink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
+  explicit FdSink(int fd);
   bool write_all(const char* data, size_t size) override;
 
  private:
@@ -312,12 +314,14 @@ int finish(const char* tool, const std::string& input_name, const TextInput* in,
 
 // The whole run of a tool on a named file: open it (EXIT_TROUBLE when it cannot be), hand
 // it to `work`, close it and end as finish() says.
+// `block` is the size of one read.
 template <typename Work>
-int run_on_file(const char* tool, const char* path, LineOut& out, Work work) {
+int run_on_file(const char* tool, const char* path, LineOut& out, Work work,
+                size_t block = DEFAULT_BLOCK) {
   const int fd = open_input(tool, path);
   if (fd < 0) return EXIT_TROUBLE;
   FdSource source(fd);
-  TextInput in(source);
+  TextInput in(source, block);
   work(in);
   const int status = finish(tool, std::string("'") + path + "'", &in, out);
   ::close(fd);

@@ -13,6 +13,9 @@
 namespace {
 
 const char* const VERSION = "1.00.00";
+// Small files are the common case: a block that stays in the processor's cache is met
+// with few first-touch page faults, and a large file costs no more than a few extra reads.
+constexpr size_t BLOCK = 32 * 1024;
 
 void write_usage(pieces::LineOut& out) {
   out.put(std::string("\nRowCount v") + VERSION + "\n");
@@ -35,7 +38,7 @@ int main(int argc, char** argv) {
   uint64_t count = 0;
   const int status = pieces::run_on_file("rowcount", argv[1], out, [&](pieces::TextInput& in) {
     count = pieces::row_count(in, stop);
-  });
+  }, BLOCK);
   if (status != 0) return status;
   return static_cast<int64_t>(count) > n ? 1 : 0;
 }

@@ -16,7 +16,7 @@ PickList list_of(int files) {
   for (int i = 0; i < files; ++i) {
     std::string name = "f";
     name += std::to_string(i);
-    list.entries.push_back(PickEntry{name, 0});
+    add_pick_name(list, name);
   }
   list.file_count = files;
   list.rows = files < MAX_ROWS ? files : MAX_ROWS;

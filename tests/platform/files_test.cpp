@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,6 +45,8 @@ TEST_F(FilesTest, SearchListsOrdinaryFilesSortedWithoutHiddenNames) {
   std::filesystem::create_directory(dir_ + "/d.txt");
   std::filesystem::create_symlink(dir_ + "/c.dat", dir_ + "/e.txt");
   ::mkfifo((dir_ + "/f.txt").c_str(), 0600);
+  std::filesystem::create_symlink(dir_ + "/d.txt", dir_ + "/g.txt");     // to a folder
+  std::filesystem::create_symlink(dir_ + "/gone.txt", dir_ + "/h.txt");  // to nothing
   using Names = std::vector<std::string>;
   EXPECT_EQ(matches("*.*"), (Names{"a.txt", "b.txt", "c.dat", "e.txt"}));
   EXPECT_EQ(matches("*.txt"), (Names{"a.txt", "b.txt", "e.txt"}));
@@ -55,6 +58,27 @@ TEST_F(FilesTest, SearchListsOrdinaryFilesSortedWithoutHiddenNames) {
   EXPECT_EQ(search.size(), 5u);
   EXPECT_FALSE(search.next());
   EXPECT_FALSE(search.first((dir_ + "/no-such-folder/*.*").c_str()));
+}
+
+// The sort compares names eight bytes at a time: names that agree over one or more whole
+// steps, end at a step's edge or inside it, or hold bytes above 127 come out in byte order.
+TEST(NameListTest, SortsInByteOrder) {
+  std::vector<std::string> names = {
+      "file0000010.txt", "file0000001.txt", "file000000", "file0000001", "abcdefgh",
+      "abcdefg",         "abcdefghi",       "abcdefgh\xFF", "abcdefgh ", "\xC3\xA9t\xC3\xA9",
+      "Zebra",           "a",               "B",             "same-prefix-for-sixteen-A",
+      "same-prefix-for-sixteen-",           "same-prefix-for-sixteen-B", "~",  "b"};
+  for (int i = 0; i < 300; ++i) names.push_back("many" + std::to_string(i * 7919 % 300));
+  pc::NameList list;
+  for (const std::string& name : names) list.add(name);
+  list.sort();
+  std::sort(names.begin(), names.end());  // std::string compares bytes as unsigned
+  ASSERT_EQ(list.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(list[i], names[i]) << i;
+
+  list.keep_if([](const char* name) { return name[0] != 'm'; });
+  EXPECT_EQ(list.size(), names.size() - 300);
+  EXPECT_STREQ(list[list.size() - 1], "\xC3\xA9t\xC3\xA9");
 }
 
 TEST_F(FilesTest, WholeReadsAndWrites) {

@@ -298,6 +298,36 @@ TEST(FixedSteps, EveryLengthAndAlignmentMatches) {
   }
 }
 
+// Text full of marked characters and no stops goes through the vector sets eight bytes at
+// a time: every set of marked bytes among eight, at every place in a vector, against the
+// portable set.
+TEST(Kernels, MarkEveryPatternOfEight) {
+  using Plain = pieces::Kernels<pieces::OneByte>;
+  const char marked[] = {'%', '<', '>', '|'};
+  for (pieces::KernelSet set : pieces::runnable_kernels()) {
+    pieces::with_kernels(set, [&]<typename Width>() {
+      using K = pieces::Kernels<Width>;
+      const size_t n = 100;
+      for (unsigned m = 0; m < 256; ++m) {
+        for (size_t at = 0; at + 8 <= 40; at += 5) {
+          std::string src(n, ' ');
+          for (size_t i = 0; i < n; ++i) src[i] = static_cast<char>('a' + (i * 7 + m) % 26);
+          for (unsigned i = 0; i < 8; ++i)
+            if (m & (1u << i)) src[at + i] = marked[(i + m) % 4];
+          src[at + 40] = marked[m % 4];  // and another vector's worth on
+          SCOPED_TRACE(std::string(pieces::kernel_name(set)) + ", marks " + std::to_string(m) + " at " +
+                       std::to_string(at));
+          std::string want(2 * n, '\0'), got(2 * n, '\0');
+          char* wd = want.data();
+          char* gd = got.data();
+          ASSERT_EQ(K::mark_span(gd, src.data(), n), Plain::mark_span(wd, src.data(), n));
+          ASSERT_EQ(std::string(got.data(), gd), std::string(want.data(), wd));
+        }
+      }
+    });
+  }
+}
+
 // Each kernel against the portable one on ranges of every length up to a few vectors,
 // with the stop (or marked character) at every place. The ranges are allocated to the
 // byte, so a read or write outside them shows under the address sanitizer.

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""DirPick on large folders, side by side with fzf reading find, dialog --fselect and the
+floor `find DIR -maxdepth 1 -type f | LC_ALL=C sort`: the time until the window shows and
+the peak memory, at each folder size, in runs interleaved over the contenders. See
+README.md."""
+import math, os, subprocess, sys, time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "menu"))
+import bench as common  # the menu bench's tmux server, pane recorder and /proc readers
+
+DIRPICK = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin/dirpick")
+SIZES = [int(s) for s in os.environ.get("SIZES", "100000 1000000").split()]
+RUNS = int(os.environ.get("RUNS", "7"))
+# The folders are big: they are kept between runs under the build folder, never in /tmp.
+DATA = os.path.abspath(os.environ.get("DATA", "build/bench-data"))
+# Further DirPick builds to compare, NAME=PATH separated by blanks (a build before a change).
+OTHERS = [o.split("=", 1) for o in os.environ.get("OTHERS", "").split()]
+tmux, q = common.tmux, common.q
+
+
+def folder_of(files):
+    folder = os.path.join(DATA, f"files-{files}")
+    done = folder + ".done"
+    if not os.path.exists(done):
+        subprocess.run(["rm", "-rf", folder], check=True)
+        os.makedirs(folder)
+        for i in range(files):
+            os.close(os.open(os.path.join(folder, f"file{i:07d}.txt"), os.O_CREAT | os.O_WRONLY, 0o644))
+        open(done, "w").close()
+    return folder
+
+
+def floor_ms(folder):
+    t = time.monotonic()
+    subprocess.run(f"find {q([folder])} -maxdepth 1 -type f | LC_ALL=C sort > /dev/null",
+                   shell=True, check=True)
+    return (time.monotonic() - t) * 1000
+
+
+def pane_run(name, shell_line, marker, proc_name):
+    """Runs shell_line in a fresh 80 x 25 pane: the ms from the line's start until marker
+    reaches the terminal, and the peak memory (MiB) of the process called proc_name."""
+    out = os.path.join(common.WORK, name + ".out")
+    t0file = os.path.join(common.WORK, name + ".t0")
+    tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", name, "sleep 600")
+    tmux("set-option", "-g", "status", "off")
+    tmux("resize-window", "-t", name, "-x", "80", "-y", "25", check=False)
+    tmux("pipe-pane", "-t", name, "-o", f"cat > {out}")
+    inner = f"printf %s $EPOCHREALTIME > {t0file}; {shell_line}"
+    started, wall_start = time.monotonic(), time.time()
+    tmux("respawn-pane", "-k", "-t", name,
+         f"env TERM=xterm-256color LANG=C.UTF-8 FZF_DEFAULT_OPTS= bash --norc --noprofile -c {q([inner])}")
+    shown = None
+    while time.monotonic() - started < 120:
+        try:
+            with open(out, "rb") as f:
+                if marker in f.read():
+                    shown = time.monotonic()
+                    break
+        except FileNotFoundError:
+            pass
+        time.sleep(0.0005)
+    ms = None
+    try:
+        with open(t0file) as f:
+            ms = (shown - started - (float(f.read()) - wall_start)) * 1000 if shown else None
+    except (OSError, ValueError):
+        pass
+    rec = common.Recorder(out)
+    rec.burst(started, limit=10.0)  # until the output rests
+    pid = int(tmux("display", "-p", "-t", name, "#{pane_pid}").strip())
+    if proc_name != "bash":
+        kids = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", str(pid)], capture_output=True,
+                              text=True).stdout.split("\n")
+        for k in kids:
+            if k.split()[1:] == [proc_name]:
+                pid = int(k.split()[0])
+    mib = common.status_field(pid, "VmHWM") / 1024
+    tmux("kill-session", "-t", name, check=False)
+    return ms, mib
+
+
+def contenders(folder, files, sel):
+    kit = lambda path: (f"exec {q([path, '10', '5', folder + '/*', sel])} 2>/dev/null",
+                        b"Select File(s)", "bash")
+    rows = {"dirpick": kit(DIRPICK)}
+    for name, path in OTHERS:
+        rows[name] = kit(os.path.abspath(path))
+    rows["fzf<find"] = (f"find {q([folder])} -maxdepth 1 -type f | fzf",
+                        f"{files}/{files}".encode(), "fzf")
+    rows["dialog"] = (f"exec dialog --fselect {q([folder + '/'])} 18 70 2>/dev/null", b"Files",
+                      "bash")
+    return rows
+
+
+def med(v):
+    v = sorted(x for x in v if x is not None)
+    return v[len(v) // 2] if v else None
+
+
+def main():
+    os.makedirs(DATA, exist_ok=True)
+    tmux("new-session", "-d", "-s", "keep", "sleep 3600")
+    results = {}
+    try:
+        for files in SIZES:
+            folder = folder_of(files)
+            cs = contenders(folder, files, os.path.join(common.WORK, "sel"))
+            names = ["find|sort"] + list(cs)
+            times = {n: [] for n in names}
+            mems = {n: [] for n in names}
+            for r in range(RUNS):
+                order = names[r % len(names):] + names[:r % len(names)]  # interleaved
+                for n in order:
+                    if n == "find|sort":
+                        times[n].append(floor_ms(folder))
+                        continue
+                    ms, mib = pane_run(f"{n.replace('<', '-').replace('|', '-')}-{files}-{r}", *cs[n])
+                    times[n].append(ms)
+                    mems[n].append(mib)
+            results[files] = (names, times, mems)
+    finally:
+        tmux("kill-server", check=False)
+        subprocess.run(["rm", "-rf", common.WORK])
+    fmt = lambda v, f: "-" if v is None else f.format(v)
+    for files, (names, times, mems) in results.items():
+        floor = med(times["find|sort"])
+        print(f"\n{files} files, {RUNS} interleaved runs; medians, spread min-max")
+        print(f"{'':12}{'window ms':>11}{'spread':>17}{'x floor':>9}{'peak MiB':>10}")
+        for n in names:
+            t = [x for x in times[n] if x is not None]
+            m = med(times[n])
+            spread = f"{min(t):.0f}-{max(t):.0f}" if t else "-"
+            print(f"{n:12}{fmt(m, '{:.0f}'):>11}{spread:>17}{fmt(m / floor if m else None, '{:.2f}'):>9}"
+                  f"{fmt(med(mems[n]), '{:.1f}'):>10}")
+    if len(results) >= 2:
+        a, b = sorted(results)[0], sorted(results)[-1]
+        print(f"\ntime exponent from {a} to {b} files (1.0 is linear):")
+        for n in results[a][0]:
+            ta, tb = med(results[a][1][n]), med(results[b][1][n])
+            if ta and tb:
+                print(f"  {n:12}{math.log(tb / ta) / math.log(b / a):.2f}")
+
+
+if __name__ == "__main__":
+    main()
