@@ -51,6 +51,8 @@ console_kernel() {
 console_initramfs() {
   local root=$RUN/root p t f
   mkdir -p "$root"/{bin,dev,proc,sys,tmp,etc,usr/share/terminfo/l,usr/share/terminfo/v,work}
+  ! command -v file >/dev/null || file -b -L "$(command -v busybox)" | grep -q "statically linked" || {
+    echo "console: busybox is not static (Debian: busybox-static)" >&2; return 1; }
   cp "$(command -v busybox)" "$root/bin/busybox"
   for p in $CONSOLE_PROGRAMS; do
     [ -x "$BUILD/bin/$p" ] || { echo "console: $BUILD/bin/$p is missing" >&2; return 1; }
