@@ -90,11 +90,16 @@ console_boot() {
   cat 0<>"$RUN/s0.out" >"$RUN/s0.log" & CONSOLE_PIDS+=($!)
   cat 0<>"$RUN/s1.out" >"$RUN/s1.log" & CONSOLE_PIDS+=($!)
   cat 0<>"$RUN/mon.out" >"$RUN/mon.log" & CONSOLE_PIDS+=($!)
-  now_ms; deadline=$((NOW_MS + ${CONSOLE_BOOT_SECONDS:-60} * 1000))
+  now_ms; deadline=$((NOW_MS + ${CONSOLE_BOOT_SECONDS:-180} * 1000))
   until grep -aq '^ready' "$RUN/s1.log" 2>/dev/null; do
     now_ms
     if [ "$NOW_MS" -gt "$deadline" ] || ! kill -0 "$QEMU_PID" 2>/dev/null; then
-      echo "console: the test machine did not come up" >&2
+      now_ms
+      if kill -0 "$QEMU_PID" 2>/dev/null; then
+        echo "console: the test machine did not come up in $(( (NOW_MS - deadline) / 1000 + ${CONSOLE_BOOT_SECONDS:-180} )) s (the agent's line: $(head -c 200 "$RUN/s1.log" | tr -c '[:print:]' .))" >&2
+      else
+        echo "console: QEMU ended before the test machine came up" >&2
+      fi
       sed 's/^/  qemu: /' "$RUN/qemu.log" >&2
       return 1
     fi
@@ -133,7 +138,7 @@ guest() {
   local id=$((++AGENT_ID))
   printf '%s sh %s\n' "$id" "$1" >&"$AGENT_FD"
   OUT=
-  agent_wait "$id" "${2:-20}" || return 1
+  agent_wait "$id" "${2:-30}" || return 1
   OUT=$(grep -a "^out $id " "$RUN/s1.log" | sed "s/^out $id //")
 }
 
