@@ -36,7 +36,7 @@ using pc::TextFile;
 using pc::FileSearch;
 // Whole reads and writes on a descriptor, through interruptions and short counts.
 using pc::read_all;
-using pc::untrusted_link;
+using pc::replace_file;
 using pc::write_all;
 
 // Runs a program (no shell, no PATH search) with one argument and waits for it; the
