@@ -168,6 +168,14 @@ char32_t cp437_to_unicode(uint8_t ch);
 void append_utf8(std::string& out, char32_t cp);
 
 // Environment lookup; nullptr when the variable is not set.
+// The name the program was started under, for the start of every message on standard
+// error ("askvar: ..."): a script that runs several programs can tell which one spoke.
+const char* program_name();
+// Text from the command line or a file as a message may show it: control characters
+// (C0, DEL and C1) in the caret notation of cat -v ("^[", "^?", "M-^["), so that no byte
+// of a name reaches the terminal as a command; everything else as it is.
+std::string visible(const std::string& text);
+
 const char* get_env(const char* name);
 // The search along PATH (":" separated) for a file name without wildcards: the name as
 // given first when it exists, then each directory of PATH in order. False when none.
@@ -200,7 +208,8 @@ uint8_t* env_block();
 std::size_t env_block_capacity();
 // Writes what changed in the block since the start as shell code for eval: a set
 // variable as export NAME='VALUE', a removed one as unset NAME, quoted so that no value
-// can run as a command. A name that is no shell name cannot be handed over: it is left
+// can run as a command. The export runs only when the shell keeps the name's value as
+// text (no number variable, nothing read-only or special), else a message and false. A name that is no shell name cannot be handed over: it is left
 // out with a message on standard error. False when the output could not be written.
 bool publish_env_block(std::FILE* out);
 // The same, as text (for tests and callers that write it themselves).
