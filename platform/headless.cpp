@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -278,12 +279,20 @@ class HeadlessBackend final : public Backend {
     return nc != nullptr && *nc != '\0';
   }
 
+  // A screen named but not there is a test's mistake, not a blank screen: refused like any
+  // other setting. Only an ordinary file is read, so a pipe or a device cannot hold the
+  // run for ever.
   static void load_screen(const char* path, Machine& m) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      if (fd >= 0) ::close(fd);
+      refuse("PELMORA_SCREEN_IN", "cannot read the screen file", path);
+    }
     ScreenImage image;
     const ssize_t got = read_all(fd, image.data(), image.size());
     ::close(fd);
+    if (got < 0) refuse("PELMORA_SCREEN_IN", "cannot read the screen file", path);
     for (ssize_t i = 0; i + 1 < got; i += 2) {
       m.cells[static_cast<std::size_t>(i / 2)] =
           Cell{image[static_cast<std::size_t>(i)], image[static_cast<std::size_t>(i + 1)]};

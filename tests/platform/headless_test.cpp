@@ -1,6 +1,7 @@
 // WaitKey and HasMouse under the headless display, and the headless display's own
 // contract: key script, photographs, start screen, the exhausted script.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "photo.h"
 #include "program_run.h"
@@ -86,6 +87,22 @@ TEST(Headless, PhotographsAndStartScreen) {
   EXPECT_EQ(shot.ch(80, 25), 'Z');
   EXPECT_EQ(shot.bytes[4000], 0);  // filler
   EXPECT_EQ(read_file(dir + "/p-end.scr").size(), 4096u);
+}
+
+// A start screen named but not readable is a mistake in the test, said at once: a file
+// that is not there, a folder, a device or a pipe nobody writes to (which must not hold
+// the run).
+TEST(Headless, AStartScreenThatCannotBeReadIsRefused) {
+  const TempDir folder;
+  const std::string& dir = folder.path();
+  ::mkfifo((dir + "/pipe").c_str(), 0600);
+  for (const std::string& name : {dir + "/missing.scr", dir, std::string("/dev/zero"), dir + "/pipe"}) {
+    auto env = headless_env("a");
+    env.emplace_back("PELMORA_SCREEN_IN", name);
+    const auto r = run_program(bin_path("waitkey"), {}, env, "", "", 3000);
+    EXPECT_EQ(r.exit_code, 255) << name;
+    EXPECT_EQ(r.err, "PELMORA_SCREEN_IN: cannot read the screen file '" + name + "'\n");
+  }
 }
 
 TEST(Headless, UnknownTokenIsAnError) {
