@@ -121,11 +121,15 @@ void copy_name(char* field, std::size_t size, const char* text) {
 }
 
 void show_file_error(const char* message) {
-  // Quiet: without any display the message itself goes to standard error, alone.
+  // Quiet: without any display the message goes to standard error, as one line that
+  // begins with the program's name; the line breaks around it are for the screen.
   if (open_display(true)) {
     console_printf("%s", to_screen_text(message).c_str());
   } else {
-    std::fputs(message, stderr);
+    std::string line = message;
+    while (!line.empty() && (line.front() == '\n' || line.front() == '\r')) line.erase(0, 1);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    std::fprintf(stderr, "%s: %s\n", program_name(), visible(line).c_str());
     std::fflush(stderr);
   }
 }

@@ -62,7 +62,7 @@ bool parse_cell(const std::string& arg, int& col, int& line) {
 }
 
 [[noreturn]] void refuse(const char* variable, const char* what, const std::string& value) {
-  std::fprintf(stderr, "%s: %s '%s'\n", variable, what, value.c_str());
+  std::fprintf(stderr, "%s: %s: %s '%s'\n", program_name(), variable, what, visible(value).c_str());
   std::fflush(stderr);
   // Refused while the display starts: nothing is open yet, so this is the plain exit.
   exit_program(255);
@@ -232,7 +232,7 @@ class HeadlessBackend final : public Backend {
   void wait_input(Machine& m, int) override {
     if (next_ >= steps_.size()) {
       std::fflush(stdout);
-      std::fprintf(stderr, "input script exhausted\n");
+      std::fprintf(stderr, "%s: input script exhausted\n", program_name());
       std::fflush(stderr);
       exit_program(255);
     }

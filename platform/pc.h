@@ -21,6 +21,7 @@
 #include <string>
 
 #include "files.h"
+#include "messages.h"
 #include "text_screen.h"
 
 namespace pc {
@@ -168,14 +169,6 @@ char32_t cp437_to_unicode(uint8_t ch);
 void append_utf8(std::string& out, char32_t cp);
 
 // Environment lookup; nullptr when the variable is not set.
-// The name the program was started under, for the start of every message on standard
-// error ("askvar: ..."): a script that runs several programs can tell which one spoke.
-const char* program_name();
-// Text from the command line or a file as a message may show it: control characters
-// (C0, DEL and C1) in the caret notation of cat -v ("^[", "^?", "M-^["), so that no byte
-// of a name reaches the terminal as a command; everything else as it is.
-std::string visible(const std::string& text);
-
 const char* get_env(const char* name);
 // The search along PATH (":" separated) for a file name without wildcards: the name as
 // given first when it exists, then each directory of PATH in order. False when none.
