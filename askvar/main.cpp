@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   }
   const char* name = args[3];
   if (!is_variable_name(name)) {
-    std::fprintf(stderr, "askvar: '%s' is not a variable name a shell can set\n", name);
+    std::fprintf(stderr, "askvar: '%s' is not a variable name a shell can set\n",
+                 visible(name).c_str());
     return ASK_NOT_STORED;
   }
   PromptBox box;

@@ -100,15 +100,9 @@ int write_selection(const PickList& list, const char* output_filespec) {
     show_error_box("No files have been selected.");
     return PICK_NONE_MARKED;
   }
-  // A full disk shows only when the buffer is flushed: the writes, the flush and the
-  // close all count, so a file that did not reach the disk is never reported as written.
-  std::FILE* file = std::fopen(output_filespec, "w");
-  bool written = file != nullptr;
-  if (file != nullptr) {
-    written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-  }
+  // The earlier selection stays whole until the new one is on the disk, so a full disk
+  // costs the script no list it had.
+  const bool written = replace_file(output_filespec, text.data(), text.size(), 0666, true);
   if (!written) {
     show_error_box("Can't open transaction file. Operation aborting.");
     return PICK_CANNOT_WRITE;

@@ -29,17 +29,21 @@ std::size_t char_length(const char* text) {
 
 // Reads a menu file in pieces, as the reader's fixed fields take them: a piece ends after
 // its line feed or after a given number of characters, and the rest of a longer line is
-// the next piece.
+// the next piece. Only as much of a line is held as the next piece needs, so a line of
+// any length is read in bounded memory.
 class LineReader {
  public:
   explicit LineReader(TextFile& file) : file_(file) {}
 
   bool read(std::string& piece, std::size_t chars) {
-    if (pending_.empty() && !load()) return false;
+    // A character takes at most four bytes: that many are enough for any piece.
+    while (!line_ended_in_pending() && pending_.size() < chars * 4 && load()) {
+    }
+    if (pending_.empty()) return false;
     std::size_t bytes = 0;
     for (std::size_t n = 0; n < chars && bytes < pending_.size(); ++n) {
       const bool line_end = pending_[bytes] == '\n';
-      bytes += char_length(pending_.c_str() + bytes);
+      bytes += std::min(char_length(pending_.c_str() + bytes), pending_.size() - bytes);
       if (line_end) break;
     }
     piece.assign(pending_, 0, bytes);
@@ -48,21 +52,19 @@ class LineReader {
   }
 
  private:
+  bool line_ended_in_pending() const { return pending_.find('\n') != std::string::npos; }
+
+  // One more stretch of the current line; false at the end of the file.
   bool load() {
     char buffer[1024];
-    bool any = false;
-    for (;;) {
-      // A zero byte ends what is kept of its line, but only the line feed ends the line.
-      std::size_t read = 0;
-      if (!file_.read_line(buffer, sizeof buffer, &read)) break;
-      const std::size_t length = std::strlen(buffer);
-      const bool line_end = buffer[read - 1] == '\n';
-      pending_.append(buffer, length);
-      if (line_end && (length == 0 || buffer[length - 1] != '\n')) pending_ += '\n';
-      any = true;
-      if (line_end) break;
-    }
-    return any && !pending_.empty();
+    std::size_t read = 0;
+    if (!file_.read_line(buffer, sizeof buffer, &read)) return false;
+    // A zero byte ends what is kept of its stretch, but only the line feed ends the line.
+    const std::size_t length = std::strlen(buffer);
+    const bool line_end = buffer[read - 1] == '\n';
+    pending_.append(buffer, length);
+    if (line_end && (length == 0 || buffer[length - 1] != '\n')) pending_ += '\n';
+    return true;
   }
 
   TextFile& file_;
@@ -84,13 +86,11 @@ void too_many_items() {
   std::printf("\nPelmora error: Too many items (at most %d)\n", MAX_ITEMS);
 }
 
-// Opens the file as named, then along PATH. A directory is no menu file.
+// Opens the file as named, then along PATH. Only an ordinary file is a menu file: a
+// folder, a device (/dev/zero never ends) or a pipe (which may never be written) is
+// refused at once, as a file that is not there.
 bool open_menu_file(TextFile& file, const char* name) {
-  auto try_open = [&](const char* path) {
-    struct stat info;
-    if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return false;
-    return file.open(path);
-  };
+  auto try_open = [&](const char* path) { return file.open(path, true); };
   if (try_open(name)) return true;
   std::string found;
   return search_path(name, found) && try_open(found.c_str());
@@ -121,11 +121,15 @@ void copy_name(char* field, std::size_t size, const char* text) {
 }
 
 void show_file_error(const char* message) {
-  // Quiet: without any display the message itself goes to standard error, alone.
+  // Quiet: without any display the message goes to standard error, as one line that
+  // begins with the program's name; the line breaks around it are for the screen.
   if (open_display(true)) {
     console_printf("%s", to_screen_text(message).c_str());
   } else {
-    std::fputs(message, stderr);
+    std::string line = message;
+    while (!line.empty() && (line.front() == '\n' || line.front() == '\r')) line.erase(0, 1);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    std::fprintf(stderr, "%s: %s\n", program_name(), visible(line).c_str());
     std::fflush(stderr);
   }
 }

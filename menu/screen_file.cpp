@@ -1,6 +1,6 @@
-// The screen file. Only whole bytes that reached the disk count: a full disk or a failing
-// close must not leave the next run a file that looks written, so both are checked and
-// reported like a file that cannot be created.
+// The screen file. It is replaced whole or not at all: a full disk or a failing close is
+// reported like a file that cannot be created, and the screen file of an earlier run stays
+// as it was.
 #include "menu/screen_file.h"
 
 #include <fcntl.h>
@@ -37,19 +37,8 @@ int write_screen_file(const char* name, const ScreenImage& image) {
   std::array<uint8_t, SCREEN_FILE_BYTES> out{};
   std::copy(image.begin(), image.end(), out.begin());
 
-  // Non-blocking for the same reason as the read: a pipe without a reader is refused at
-  // once instead of holding the menu back. The default name is fixed, so in a shared
-  // folder a link planted by someone else is not written through.
-  const int fd = untrusted_link(name)
-                     ? -1
-                     : ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    report("write", name);
-    return SCREEN_FILE_FAILED;
-  }
-  const bool written = write_all(fd, out.data(), out.size());
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
+  // The screen may hold whatever the user had there: the file is for this user alone.
+  if (!replace_file(name, out.data(), out.size(), 0600, false)) {
     report("write", name);
     return SCREEN_FILE_FAILED;
   }

@@ -64,18 +64,40 @@ Machine& machine() {
 
 Backend* current_backend() { return backend_slot().get(); }
 
-static bool open_backend() {
+// A quiet caller (HasMouse answers only through its exit code) silences the terminal's
+// complaint that there is none; a setting that is refused (an unknown display, a bad key
+// script) is still said, since it is the caller's mistake and not the machine's.
+static bool open_backend(bool quiet) {
   const char* kind = std::getenv("PELMORA_DISPLAY");
   std::unique_ptr<Backend> backend;
+  bool silenced = false;
   if (kind != nullptr && std::strcmp(kind, "headless") == 0) {
     backend = make_headless_backend();
   } else if (kind != nullptr && *kind != '\0' && std::strcmp(kind, "terminal") != 0) {
-    std::fprintf(stderr, "PELMORA_DISPLAY: unknown display '%s'\n", kind);
+    std::fprintf(stderr, "%s: PELMORA_DISPLAY: unknown display '%s'\n", program_name(),
+                 visible(kind).c_str());
     return false;
   } else {
     backend = make_terminal_backend();
+    silenced = quiet;
   }
-  if (!backend || !backend->start(machine())) return false;
+  int saved_stderr = -1;
+  if (silenced) {
+    std::fflush(stderr);
+    saved_stderr = ::dup(STDERR_FILENO);
+    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null_fd >= 0) {
+      ::dup2(null_fd, STDERR_FILENO);
+      ::close(null_fd);
+    }
+  }
+  const bool started = backend && backend->start(machine());
+  if (saved_stderr >= 0) {
+    std::fflush(stderr);
+    ::dup2(saved_stderr, STDERR_FILENO);
+    ::close(saved_stderr);
+  }
+  if (!started) return false;
   backend_slot() = std::move(backend);
   g_closed = false;
   static bool registered = false;
@@ -89,25 +111,7 @@ static bool open_backend() {
 bool open_display(bool quiet, bool mouse) {
   if (backend_slot()) return true;
   machine().without_mouse = !mouse;
-  // A quiet caller (HasMouse answers only through its exit code) silences the backend's
-  // complaint about a missing terminal.
-  int saved_stderr = -1;
-  if (quiet) {
-    std::fflush(stderr);
-    saved_stderr = ::dup(STDERR_FILENO);
-    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null_fd >= 0) {
-      ::dup2(null_fd, STDERR_FILENO);
-      ::close(null_fd);
-    }
-  }
-  const bool ok = open_backend();
-  if (saved_stderr >= 0) {
-    std::fflush(stderr);
-    ::dup2(saved_stderr, STDERR_FILENO);
-    ::close(saved_stderr);
-  }
-  return ok;
+  return open_backend(quiet);
 }
 
 bool display_is_open() { return backend_slot() != nullptr && !g_closed; }

@@ -98,17 +98,6 @@ bool TextFile::read_line(char* buffer, std::size_t size, std::size_t* length) {
 
 // ---- raw file I/O ------------------------------------------------------------------------
 
-bool untrusted_link(const char* path) {
-  struct stat link {};
-  if (::lstat(path, &link) != 0 || !S_ISLNK(link.st_mode)) return false;
-  const char* slash = std::strrchr(path, '/');
-  const std::string folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
-  struct stat dir {};
-  if (::stat(folder.c_str(), &dir) != 0) return true;
-  const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
-  return shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid;
-}
-
 bool write_all(int fd, const void* data, std::size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);
   while (size > 0) {

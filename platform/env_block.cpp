@@ -80,6 +80,21 @@ std::string quoted(const std::string& value) {
   return out + "'";
 }
 
+// A shell takes what is assigned to a variable that holds numbers (declare -i and typeset
+// -i, and the shells' own RANDOM, SECONDS, OPTIND and the like) as arithmetic, and
+// arithmetic runs the commands of an array subscript: no quoting stops that. So the value
+// is assigned only where the name keeps text as text, which the code tests when it runs,
+// in the shell and with the attributes it has then: a blank assigned to the name in a
+// subshell must read back as that blank. A number variable, a read-only one or one the
+// shell keeps for itself fails the test; the value is not assigned, a line on standard
+// error says so, and the code ends false.
+std::string export_code(const std::string& name, const std::string& value) {
+  const std::string refusal = std::string(program_name()) + ": " + name +
+                              " not set: the shell keeps that variable for numbers or for itself";
+  return "if (" + name + "=' ' && [ \"$" + name + "\" = ' ' ]) 2>/dev/null; then export " + name +
+         "=" + quoted(value) + "; else printf '%s\\n' " + quoted(refusal) + " >&2; false; fi\n";
+}
+
 }  // namespace
 
 std::size_t env_block_capacity() {
@@ -114,7 +129,7 @@ std::string env_block_changes(std::string* refused) {
     const auto was = b.initial.find(name);
     if (was != b.initial.end() && was->second == value) continue;
     if (!is_shell_name(name)) refuse(name);
-    else code += "export " + name + "=" + quoted(value) + "\n";
+    else code += export_code(name, value);
   }
   return code;
 }
@@ -125,8 +140,8 @@ bool publish_env_block(std::FILE* out) {
   std::size_t start = 0;
   while (start < refused.size()) {
     const auto end = refused.find('\n', start);
-    std::fprintf(stderr, "cannot hand '%s' to the shell: not a variable name\n",
-                 refused.substr(start, end - start).c_str());
+    std::fprintf(stderr, "%s: cannot hand '%s' to the shell: not a variable name\n",
+                 program_name(), visible(refused.substr(start, end - start)).c_str());
     start = end + 1;
   }
   if (!code.empty() && std::fwrite(code.data(), 1, code.size(), out) != code.size()) return false;

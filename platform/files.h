@@ -1,6 +1,6 @@
 // The file services the programs use through the screen library (screen/dos.h names
-// them there): a text file read in text mode, a directory search and whole reads and
-// writes on a descriptor. Plain data and
+// them there): a text file read in text mode, a directory search, whole reads and
+// writes on a descriptor and the safe replacement of a whole file. Plain data and
 // POSIX, nothing of the display: the one part of the platform the layer above sees.
 #pragma once
 
@@ -93,12 +93,17 @@ class FileSearch {
   std::string name_;
 };
 
-// True when path is a symbolic link that a careful writer must not follow: it lies in a
-// world-writable sticky folder (such as /tmp) and belongs neither to this user nor to
-// the folder's owner. Another user could have planted it there to point a fixed file
-// name at one of ours; the kernel's protected-symlinks rule refuses the same, where it is
-// switched on.
-bool untrusted_link(const char* path);
+// Writes size bytes as the whole new content of the file at path. They go to a new file
+// beside it, which replaces the old one only when every byte, the flush to the disk and
+// the close succeeded: on any failure the new file is removed and the old one is whole.
+// A device or a pipe (/dev/null, /dev/stdout) is written directly; a link of our own is
+// followed to the file it names. In a world-writable sticky folder (/tmp), a name that
+// belongs neither to this user nor to the folder's owner is neither replaced nor written
+// through: another user may have planted it. A new file gets mode (less the umask); with
+// keep_mode, a file that is replaced keeps its owner and permissions. False with errno on
+// any failure.
+bool replace_file(const char* path, const void* data, std::size_t size, mode_t mode,
+                  bool keep_mode);
 
 // Raw file I/O on a descriptor that rides out interruptions and short counts.
 // Writes all of data; false at the first failure.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,7 +48,7 @@ bool parse_cell(const std::string& arg, int& col, int& line) {
 }
 
 [[noreturn]] void refuse(const char* variable, const char* what, const std::string& value) {
-  std::fprintf(stderr, "%s: %s '%s'\n", variable, what, value.c_str());
+  std::fprintf(stderr, "%s: %s: %s '%s'\n", program_name(), variable, what, visible(value).c_str());
   std::fflush(stderr);
   // Refused while the display starts: nothing is open yet, so this is the plain exit.
   exit_program(255);
@@ -217,7 +218,7 @@ class HeadlessBackend final : public Backend {
   void wait_input(Machine& m, int) override {
     if (next_ >= steps_.size()) {
       std::fflush(stdout);
-      std::fprintf(stderr, "input script exhausted\n");
+      std::fprintf(stderr, "%s: input script exhausted\n", program_name());
       std::fflush(stderr);
       exit_program(255);
     }
@@ -264,12 +265,20 @@ class HeadlessBackend final : public Backend {
     return nc != nullptr && *nc != '\0';
   }
 
+  // A screen named but not there is a test's mistake, not a blank screen: refused like any
+  // other setting. Only an ordinary file is read, so a pipe or a device cannot hold the
+  // run for ever.
   static void load_screen(const char* path, Machine& m) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      if (fd >= 0) ::close(fd);
+      refuse("PELMORA_SCREEN_IN", "cannot read the screen file", path);
+    }
     ScreenImage image;
     const ssize_t got = read_all(fd, image.data(), image.size());
     ::close(fd);
+    if (got < 0) refuse("PELMORA_SCREEN_IN", "cannot read the screen file", path);
     for (ssize_t i = 0; i + 1 < got; i += 2) {
       m.cells[static_cast<std::size_t>(i / 2)] =
           Cell{image[static_cast<std::size_t>(i)], image[static_cast<std::size_t>(i + 1)]};

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "files.h"
+#include "messages.h"
 #include "text_screen.h"
 
 namespace pc {
@@ -201,7 +202,8 @@ uint8_t* env_block();
 std::size_t env_block_capacity();
 // Writes what changed in the block since the start as shell code for eval: a set
 // variable as export NAME='VALUE', a removed one as unset NAME, quoted so that no value
-// can run as a command. A name that is no shell name cannot be handed over: it is left
+// can run as a command. The export runs only when the shell keeps the name's value as
+// text (no number variable, nothing read-only or special), else a message and false. A name that is no shell name cannot be handed over: it is left
 // out with a message on standard error. False when the output could not be written.
 bool publish_env_block(std::FILE* out);
 // The same, as text (for tests and callers that write it themselves).

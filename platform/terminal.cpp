@@ -224,9 +224,9 @@ bool TerminalBackend::open_tty() {
   fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) {
     std::fprintf(stderr,
-                 "no terminal to draw on (/dev/tty: %s); PELMORA_DISPLAY=headless runs "
+                 "%s: no terminal to draw on (/dev/tty: %s); PELMORA_DISPLAY=headless runs "
                  "without one\n",
-                 std::strerror(errno));
+                 program_name(), std::strerror(errno));
     return false;
   }
   if (fd_ <= STDERR_FILENO) {
@@ -238,7 +238,7 @@ bool TerminalBackend::open_tty() {
     if (fd_ < 0) return false;
   }
   if (::tcgetattr(fd_, &saved_) != 0) {
-    std::fprintf(stderr, "/dev/tty is not a terminal: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "%s: /dev/tty is not a terminal: %s\n", program_name(), std::strerror(errno));
     ::close(fd_);
     fd_ = -1;
     return false;
@@ -247,9 +247,9 @@ bool TerminalBackend::open_tty() {
   caps_ = term::decide(term::read_terminfo(env.term), env);
   if (!caps_.display) {
     std::fprintf(stderr,
-                 "the terminal (TERM=%s) cannot place its cursor; PELMORA_DISPLAY=headless "
+                 "%s: the terminal (TERM=%s) cannot place its cursor; PELMORA_DISPLAY=headless "
                  "runs without one\n",
-                 env.term == nullptr ? "" : env.term);
+                 program_name(), visible(env.term == nullptr ? "" : env.term).c_str());
     ::close(fd_);
     fd_ = -1;
     return false;
@@ -270,7 +270,8 @@ bool TerminalBackend::start(Machine& m) {
   raw_.c_cc[VTIME] = 0;
   push({.set = {}, .undo = {}, .set_modes = &raw_, .undo_modes = &saved_});
   if (modes_failed_) {
-    std::fprintf(stderr, "/dev/tty: cannot set the terminal's modes: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "%s: /dev/tty: cannot set the terminal's modes: %s\n", program_name(),
+                 std::strerror(errno));
     release();
     return false;
   }

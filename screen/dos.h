@@ -38,7 +38,7 @@ using pc::FileSearch;
 using pc::NameList;
 // Whole reads and writes on a descriptor, through interruptions and short counts.
 using pc::read_all;
-using pc::untrusted_link;
+using pc::replace_file;
 using pc::write_all;
 
 // Runs a program (no shell, no PATH search) with one argument and waits for it; the

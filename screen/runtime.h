@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+#include "platform/messages.h"
+
+// Messages on standard error begin with the program's name and show names visibly.
+using pc::program_name;
+using pc::visible;
+
 // The long-integer conversion of numeric arguments: leading blanks skipped, an optional
 // sign, digits up to the first non-digit, 0 when there are none; the result narrowed to a
 // signed 16-bit value (its low 16 bits, as the PC's int takes a long).

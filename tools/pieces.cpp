@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "screen/runtime.h"
+
 namespace pieces {
 
 long FdSource::read_bytes(char* buffer, size_t size) {
@@ -86,7 +88,8 @@ int open_input(const char* tool, const char* path) {
     }
   }
   if (fd < 0) {
-    std::fprintf(stderr, "%s: cannot open '%s': %s\n", tool, path, std::strerror(reason));
+    std::fprintf(stderr, "%s: cannot open '%s': %s\n", tool, visible(path).c_str(),
+                 std::strerror(reason));
     return -1;
   }
 #if defined(POSIX_FADV_SEQUENTIAL)

@@ -1,6 +1,7 @@
 # What AskVar writes on standard output, run by real shells with eval: each hostile text
 # typed into the field comes out exactly (upper-cased) as the variable's value, and
-# nothing of it runs. $1 is the programs' folder.
+# nothing of it runs, not even where the shell takes a variable's value as arithmetic.
+# $1 is the programs' folder. Prints one "table:" line per shell and name.
 set -u
 export PATH="$(cd "$1" && pwd):$PATH"
 WORK=$(mktemp -d)
@@ -31,10 +32,11 @@ texts=(
   ' x;>pwned5'
 )
 
+# tests/install-deps installs them all; a shell missing here is a shell not tested.
 shells=()
-for sh in sh bash dash zsh; do command -v "$sh" >/dev/null && shells+=("$sh"); done
-for required in bash dash; do
-  command -v "$required" >/dev/null || { echo "FAIL: $required is not installed"; FAILED=1; }
+for sh in sh bash "bash --posix" dash zsh mksh ksh93 "busybox sh"; do
+  if command -v "${sh%% *}" >/dev/null; then shells+=("$sh")
+  else echo "FAIL: ${sh%% *} is not installed"; FAILED=1; fi
 done
 
 for sh in "${shells[@]}"; do
@@ -43,21 +45,79 @@ for sh in "${shells[@]}"; do
     want=$(printf '%s' "$text" | tr a-z A-Z)
     [ "${text:0:1}" = " " ] && want="old"
     got=$(NAME=old PELMORA_DISPLAY=headless PELMORA_KEYS="$(keys_for "$text")" \
-          "$sh" -c 'eval "$(askvar 1 1 Name: NAME 60)"; printf %s "$NAME"' 2>&1)
+          $sh -c 'eval "$(askvar 1 1 Name: NAME 60)"; printf %s "$NAME"' 2>&1)
     if [ "$got" = "$want" ]; then echo "ok: $sh: $text"
     else echo "FAIL: $sh: $text: got [$got], want [$want]"; FAILED=1; fi
   done
   # A blank answer removes the variable.
   got=$(NAME=old PELMORA_DISPLAY=headless PELMORA_KEYS=Enter \
-        "$sh" -c 'eval "$(askvar 1 1 Name: NAME 60)"; printf %s "${NAME-removed}"' 2>&1)
+        $sh -c 'eval "$(askvar 1 1 Name: NAME 60)"; printf %s "${NAME-removed}"' 2>&1)
   if [ "$got" = removed ]; then echo "ok: $sh: removal"
   else echo "FAIL: $sh: removal: got [$got]"; FAILED=1; fi
   # Esc leaves it alone, and the script can tell.
   got=$(NAME=old PELMORA_DISPLAY=headless PELMORA_KEYS='x Esc' \
-        "$sh" -c 'if out=$(askvar 1 1 Name: NAME 60); then eval "$out"; else echo "rc=$?"; fi; printf %s "$NAME"' 2>&1)
+        $sh -c 'if out=$(askvar 1 1 Name: NAME 60); then eval "$out"; else echo "rc=$?"; fi; printf %s "$NAME"' 2>&1)
   if [ "$got" = "rc=1
 old" ]; then echo "ok: $sh: Esc"
   else echo "FAIL: $sh: Esc: got [$got]"; FAILED=1; fi
+done
+
+# Names whose values a shell evaluates as arithmetic on assignment, where the commands of
+# an array subscript run: N declared a number variable where the shell has them, and the
+# shells' own variables, undeclared. An array A is there for the subscript to name (zsh
+# and ksh93 reach it only then). The octal escapes survive the upper-casing. Each name
+# either gets the text as typed or is refused with a message and a false status; PLAIN,
+# and N in a shell without number variables, must get it.
+arith_texts=(
+  'a[$(: >pwned7)]'
+  "a[\$(\$'\\164\\157\\165\\143\\150' pwned8)]"
+)
+declarations() {
+  case $1 in
+    bash*) echo 'declare -i N; A=(1 2)' ;;
+    zsh) echo 'typeset -i N; A=(1 2)' ;;
+    mksh) echo 'typeset -i N; set -A A 1 2' ;;
+    ksh93) echo 'typeset -i N; typeset -A A; A[x]=1' ;;
+    *) echo ':' ;;
+  esac
+}
+arith_keys=()
+for text in "${arith_texts[@]}"; do arith_keys+=("$(keys_for "$text")"); done
+# One shell's names, in a folder of its own (where a text that ran leaves its file); the
+# shells run side by side.
+arith_shell() {
+  local sh=$1 name results got want i ran
+  mkdir "$2" && cd "$2" || return
+  for name in PLAIN N RANDOM SRANDOM SECONDS OPTIND LINENO HISTCMD COLUMNS LINES TMOUT PPID \
+              EPOCHSECONDS; do
+    results=""
+    for i in "${!arith_texts[@]}"; do
+      want=${arith_texts[i]^^}
+      got=$(PELMORA_DISPLAY=headless PELMORA_KEYS="${arith_keys[i]}" $sh -c "$(declarations "$sh")
+            if eval \"\$(askvar 1 1 Name: $name 60)\"; then printf 'set:%s' \"\$$name\"; else echo refused; fi" 2>&1)
+      if [ "$got" = "set:$want" ]; then results+=" typed"
+      elif [ "$got" = "askvar: $name not set: the shell keeps that variable for numbers or for itself
+refused" ]; then results+=" refused"
+      else results+=" other"; echo "FAIL: $sh: $name: ${arith_texts[i]}: got [$got]"; fi
+    done
+    ran=no
+    if ls | grep -q .; then ran=YES; rm -f ./*; echo "FAIL: $sh: $name: a typed text ran as a command"; fi
+    case $results in *typed*refused* | *refused*typed*) echo "FAIL: $sh: $name: both ways" ;; esac
+    case $name:$sh:$results in
+      PLAIN:*:*refused* | N:sh:*refused* | N:dash:*refused* | "N:busybox sh:"*refused*)
+        echo "FAIL: $sh: $name: an ordinary variable was refused" ;;
+    esac
+    echo "table: $sh: $name: typed code ran: $ran; value:${results% *}" | sed 's/:\( [a-z]*\)\1*$/:\1/'
+  done
+}
+for i in "${!shells[@]}"; do
+  arith_shell "${shells[i]}" "$WORK/arith-$i" >"$WORK/arith-$i.txt" 2>&1 &
+done
+wait
+for i in "${!shells[@]}"; do
+  cat "$WORK/arith-$i.txt"
+  grep -q '^FAIL' "$WORK/arith-$i.txt" && FAILED=1
+  rm -rf "$WORK/arith-$i" "$WORK/arith-$i.txt"
 done
 
 if ls "$WORK" | grep -q .; then

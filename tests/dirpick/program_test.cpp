@@ -2,9 +2,13 @@
 // selection file byte for byte, names no shell would like, and the mouse.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "other_user.h"
 #include "pick_run.h"
 
 namespace {
@@ -18,6 +22,12 @@ const std::string kUsage =
     "\nUseage:\n\tDIRPICK x y target_path output_filespec\n\n"
     "\tWrites file <output_filespec> with filenames\n"
     "\tselected from directory <target_path>.\n\n";
+
+std::vector<std::string> folder_names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+  return names;
+}
 
 bool exists(const std::string& path) {
   struct stat st {};
@@ -134,6 +144,57 @@ TEST(PickSelection, AFileThatCannotBeWrittenShowsItsBoxAndEndsWithZero) {
         << out;
   }
   EXPECT_FALSE(exists(dir + "/no-such-folder"));
+}
+
+// Forty long names make a list of more than 4096 bytes: the disk fills part way through.
+TEST(PickSelection, AFullDiskLeavesTheEarlierSelectionWhole) {
+  std::vector<std::string> names;
+  for (int i = 10; i < 50; ++i) names.push_back("file-" + std::to_string(i) + std::string(110, 'n'));
+  const std::string dir = folder_with(names);
+  const std::string old_list = "file-10" + std::string(110, 'n') + "\nfile-11\n";
+  write_file(dir + "/sel", old_list);
+  std::string keys;
+  for (int i = 0; i < 40; ++i) keys += "Ins Down ";
+  const testing_support::TempDir shots;
+  const auto run = testing_support::run_headless_on_full_disk(
+      "dirpick", dir, {"1", "1", "file-*", "sel"}, keys + "F10 shot Enter", shots.path() + "/shot", 8);
+  EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+  ASSERT_EQ(run.shots.size(), 1u) << run.result.err;
+  EXPECT_EQ(run.shots[0].text(12, 6, 48), "Can't open transaction file. Operation aborting.");
+  EXPECT_EQ(read_file(dir + "/sel"), old_list);
+  EXPECT_EQ(folder_names(dir).size(), names.size() + 1);
+}
+
+// Another user plants the selection file's name in a shared folder: a link to one of our
+// files, or a file of their own they can read. Neither is written; the box tells.
+TEST(PickSelection, NamesPlantedInASharedFolderAreNotWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting as another user needs root";
+  const std::string dir = folder_with({"a", "b"});
+  const std::string shared = testing_support::make_shared_folder(dir);
+  write_file(dir + "/victim", "precious\n");
+  ASSERT_TRUE(testing_support::as_other_user([&] {
+    const int fd = ::open((shared + "/theirs").c_str(), O_WRONLY | O_CREAT, 0666);
+    return ::symlink((dir + "/victim").c_str(), (shared + "/sel").c_str()) == 0 && fd >= 0 &&
+           ::fchmod(fd, 0666) == 0 && ::close(fd) == 0;
+  }));
+  for (const std::string name : {"sel", "theirs"}) {
+    const PickRun run = run_pick(dir, {"1", "1", "?", shared + "/" + name}, "Ins F10 shot Enter");
+    EXPECT_EQ(run.result.exit_code, 0) << name << run.result.err;
+    ASSERT_EQ(run.shots.size(), 1u) << name;
+    EXPECT_EQ(run.shots[0].text(12, 6, 48), "Can't open transaction file. Operation aborting.");
+  }
+  EXPECT_EQ(read_file(dir + "/victim"), "precious\n");
+  EXPECT_EQ(read_file(shared + "/theirs"), "");
+
+  // A name of our own there is written as anywhere, with the usual permissions.
+  const mode_t mask = ::umask(022);
+  const PickRun mine = run_pick(dir, {"1", "1", "?", shared + "/mine"}, "Ins F10");
+  ::umask(mask);
+  EXPECT_EQ(mine.result.exit_code, 1) << mine.result.err;
+  EXPECT_EQ(read_file(shared + "/mine"), "a\n");
+  struct stat st {};
+  ::stat((shared + "/mine").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST(PickScan, OnlyOrdinaryFilesAndLinksToThemAreListed) {

@@ -1,11 +1,13 @@
 // The screen file across runs: /SaveScr writes the screen Pelmora found, /GetScr puts a
 // saved screen under the next menu.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "other_user.h"
 #include "pelmora_run.h"
 
 namespace help_test {
@@ -179,6 +181,39 @@ TEST_F(ScreenFile, ALinkPlantedInASharedFolderIsNotWrittenThrough) {
   ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
   menu("/SaveScr", "Esc");
   EXPECT_EQ(read_file(path("target")).size(), 4096u);
+}
+
+// The screen holds whatever the user had on it: the file is theirs alone, and a file that
+// another user planted under the name in a shared folder is not written into for them to
+// read.
+TEST_F(ScreenFile, TheScreenFileIsForItsUserAlone) {
+  const mode_t mask = ::umask(022);
+  menu("/SaveScr", "Esc");
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(path("QXSCREEN.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "planting as another user needs root";
+  const std::string shared = make_shared_folder(dir);
+  ASSERT_TRUE(as_other_user([&] {
+    const int fd = ::open((shared + "/QXSCREEN.DAT").c_str(), O_WRONLY | O_CREAT, 0666);
+    return fd >= 0 && ::fchmod(fd, 0666) == 0 && ::close(fd) == 0;
+  }));
+  file("m.mnu", "#SaveScr=" + shared + "/QXSCREEN.DAT\n30\n10\nTitle\nOne\n");
+  const Outcome w = pelmora({"@m.mnu", "/SaveScr"}, "shot Esc");
+  EXPECT_EQ(w.shots[0].text(1, 2, 39), "Pelmora error: Cannot write screen file");
+  EXPECT_EQ(read_file(shared + "/QXSCREEN.DAT"), "");
+}
+
+// A full disk part way through the file: the screen file of an earlier run stays whole.
+TEST_F(ScreenFile, AFullDiskLeavesTheEarlierScreenFileWhole) {
+  const std::string earlier = pattern_screen(6);
+  file("QXSCREEN.DAT", earlier);
+  const Outcome r = run_headless_on_full_disk("pelmora", dir, {"30", "10", "Title", "One", "/SaveScr"},
+                                              "Esc", dir + "/shot", 7);
+  EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
+  EXPECT_EQ(read_file(path("QXSCREEN.DAT")), earlier);
 }
 
 }  // namespace

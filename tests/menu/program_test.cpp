@@ -1,6 +1,7 @@
 // Pelmora as a script runs it: the usage text, its error messages and the exit codes of
 // menus shown with /NoWait in the headless display.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -76,6 +77,34 @@ TEST_F(PelmoraProgram, MissingFileMessageAtTheCursor) {
   EXPECT_EQ(bare.exit_code, 0);
   EXPECT_NE(bare.err.find("Pelmora error: Cannot open input file \"missing.mnu\"."),
             std::string::npos);
+}
+
+// Only an ordinary file is a menu file: /dev/zero never ends and a pipe may never be
+// written, so both are refused at once, as a folder is, with the missing file's message.
+TEST_F(PelmoraProgram, OnlyAnOrdinaryFileIsAMenuFile) {
+  ::mkfifo((dir + "/pipe").c_str(), 0600);
+  ::mkdir((dir + "/folder").c_str(), 0700);
+  for (const std::string& name : {std::string("/dev/zero"), dir + "/pipe", dir + "/folder"}) {
+    const std::string shots = dir + "/shot";
+    const RunResult r = pelmora({"@" + name, "/NoWait"}, headless_env("", shots), dir);
+    EXPECT_EQ(r.exit_code, 0) << name;
+    Photo photo;
+    ASSERT_TRUE(photo.load(shots + "-end.scr")) << name;
+    const std::string message = "Pelmora error: Cannot open input file \"" + name + "\".";
+    EXPECT_EQ(photo.text(1, 2, static_cast<int>(message.size())), message) << name;
+  }
+}
+
+// A menu file of one line of 64 MB: read in pieces of an item's length, in bounded
+// memory (60 MB of address space in all), the line spills into more items than a menu
+// holds, which ends the reading with its message.
+TEST_F(PelmoraProgram, AnOverlongLineIsReadInBoundedMemory) {
+  const std::string path = menu_file("long.mnu", "1\n1\nT\n" + std::string(64 << 20, 'x') + "\n");
+  const RunResult r = run_program(
+      "/bin/sh", {"-c", "ulimit -v 61440; exec \"$0\" \"$@\"", bin_path("pelmora"), "@" + path, "/NoWait"},
+      NO_DISPLAY, "", dir, 10000);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "\nPelmora error: Too many items (at most 96)\n");
 }
 
 TEST_F(PelmoraProgram, DefinitionErrorsEndBeforeAnythingIsShown) {

@@ -1,8 +1,11 @@
-// The file services: the directory search (which names match, in what order) and the
-// whole reads and writes on a descriptor.
+// The file services: the directory search (which names match, in what order), the
+// whole reads and writes on a descriptor, and the replacement of a whole file (on a full
+// disk, and in a shared folder where another user plants names).
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "other_user.h"
 #include "platform/files.h"
 
 namespace {
@@ -34,8 +38,40 @@ class FilesTest : public ::testing::Test {
       names.push_back(search.name());
     return names;
   }
+  std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   std::string dir_;
 };
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// Runs the replacement in a child whose files may not grow past limit bytes: a write
+// beyond it fails as on a full disk (EFBIG, the signal ignored). True when it succeeded.
+bool replace_with_limit(const std::string& path, const std::string& data, rlim_t limit) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ::_exit(pc::replace_file(path.c_str(), data.data(), data.size(), 0666, true) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 TEST_F(FilesTest, SearchListsOrdinaryFilesSortedWithoutHiddenNames) {
   make_file("b.txt", "12345");
@@ -99,6 +135,100 @@ TEST_F(FilesTest, WholeReadsAndWrites) {
   EXPECT_FALSE(pc::write_all(fd, "x", 1));
   ::close(fd);
   EXPECT_EQ(pc::read_all(-1, back.data(), 1), -1);
+}
+
+TEST_F(FilesTest, AReplacedFileIsWholeOrUntouched) {
+  using Names = std::vector<std::string>;
+  const std::string path = dir_ + "/sel";
+  const mode_t mask = ::umask(022);
+  EXPECT_TRUE(pc::replace_file(path.c_str(), "new\n", 4, 0600, false));
+  EXPECT_EQ(read(path), "new\n");
+  EXPECT_EQ(mode_of(path), 0600u);
+  ::chmod(path.c_str(), 0640);
+  // keep_mode: the file replaced keeps its permissions; otherwise the new file has mode.
+  EXPECT_TRUE(pc::replace_file(path.c_str(), "kept", 4, 0666, true));
+  EXPECT_EQ(mode_of(path), 0640u);
+  EXPECT_TRUE(pc::replace_file(path.c_str(), "mine", 4, 0600, false));
+  EXPECT_EQ(mode_of(path), 0600u);
+  EXPECT_TRUE(pc::replace_file((dir_ + "/fresh").c_str(), "", 0, 0666, true));
+  EXPECT_EQ(mode_of(dir_ + "/fresh"), 0644u);
+  ::umask(mask);
+
+  // A full disk part way through: the old content stays and nothing is left beside it.
+  const std::string old_list = "A.TXT\nB.TXT\n";
+  const std::string long_list(10000, 'x');
+  make_file("sel", old_list);
+  EXPECT_FALSE(replace_with_limit(path, long_list, 4096));
+  EXPECT_EQ(read(path), old_list);
+  EXPECT_FALSE(replace_with_limit(dir_ + "/none", long_list, 4096));
+  EXPECT_EQ(names_in(dir_), (Names{"fresh", "sel"}));
+  EXPECT_TRUE(replace_with_limit(path, "short", 4096));
+  EXPECT_EQ(read(path), "short");
+
+  // A device is written, not replaced; a folder, a missing folder or a pipe without a
+  // reader is a failure at once.
+  EXPECT_TRUE(pc::replace_file("/dev/null", "x", 1, 0666, true));
+  EXPECT_FALSE(pc::replace_file("/dev/full", "x", 1, 0666, true));
+  EXPECT_FALSE(pc::replace_file(dir_.c_str(), "x", 1, 0666, true));
+  EXPECT_FALSE(pc::replace_file((dir_ + "/no/such").c_str(), "x", 1, 0666, true));
+  ASSERT_EQ(::mkfifo((dir_ + "/pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(pc::replace_file((dir_ + "/pipe").c_str(), "x", 1, 0666, true));
+
+  // A link of our own is followed: the file it names is replaced, the link stays.
+  make_file("target", "old");
+  ::unlink(path.c_str());
+  ASSERT_EQ(::symlink("target", path.c_str()), 0);
+  EXPECT_TRUE(pc::replace_file(path.c_str(), "through", 7, 0666, true));
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(read(dir_ + "/target"), "through");
+}
+
+// In a world-writable sticky folder another user plants the name we are about to write:
+// a link to one of our files, or a file of their own that they then read. Neither is
+// written through or replaced; our own names there are written as anywhere.
+TEST_F(FilesTest, NamesPlantedInASharedFolderAreNeitherReplacedNorWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting as another user needs root";
+  const std::string shared = testing_support::make_shared_folder(dir_);
+  const std::string victim = dir_ + "/victim";
+  make_file("victim", "secret");
+  ASSERT_TRUE(testing_support::as_other_user([&] {
+    const int fd = ::open((shared + "/theirs").c_str(), O_WRONLY | O_CREAT, 0666);
+    return ::symlink(victim.c_str(), (shared + "/link").c_str()) == 0 && fd >= 0 &&
+           ::fchmod(fd, 0666) == 0 && ::close(fd) == 0;
+  }));
+  EXPECT_FALSE(pc::replace_file((shared + "/link").c_str(), "screen", 6, 0600, false));
+  EXPECT_EQ(errno, EPERM);
+  EXPECT_FALSE(pc::replace_file((shared + "/theirs").c_str(), "screen", 6, 0600, false));
+  EXPECT_EQ(read(victim), "secret");
+  EXPECT_EQ(read(shared + "/theirs"), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(shared + "/link"));
+  EXPECT_EQ(names_in(shared), (std::vector<std::string>{"link", "theirs"}));
+
+  EXPECT_TRUE(pc::replace_file((shared + "/mine").c_str(), "ok", 2, 0600, false));
+  EXPECT_EQ(read(shared + "/mine"), "ok");
+}
+
+// The attacker plants the link while the writer works: there is no look and then a
+// separate open for them to slip between, so the victim is never written, whoever wins.
+TEST_F(FilesTest, ALinkPlantedDuringTheWriteIsNeverFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting as another user needs root";
+  const std::string shared = testing_support::make_shared_folder(dir_);
+  const std::string victim = dir_ + "/victim";
+  const std::string name = shared + "/QXSCREEN.DAT";
+  make_file("victim", "secret");
+  const pid_t attacker = ::fork();
+  if (attacker == 0) {
+    if (testing_support::become_other_user())
+      for (;;) ::symlink(victim.c_str(), name.c_str());
+    ::_exit(1);
+  }
+  for (int i = 0; i < 300; ++i) {
+    ::unlink(name.c_str());
+    pc::replace_file(name.c_str(), "screen", 6, 0600, false);
+  }
+  ::kill(attacker, SIGKILL);
+  ::waitpid(attacker, nullptr, 0);
+  EXPECT_EQ(read(victim), "secret");
 }
 
 }  // namespace

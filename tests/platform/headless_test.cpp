@@ -1,6 +1,7 @@
 // WaitKey and HasMouse under the headless display, and the headless display's own
 // contract: key script, photographs, start screen, the exhausted script.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "photo.h"
 #include "program_run.h"
@@ -41,7 +42,7 @@ TEST(WaitKey, OneKeyPerRunAndMouseIgnoredWithoutDriver) {
   env.emplace_back("PELMORA_MOUSE", "0");
   auto r = run_program(bin_path("waitkey"), {}, env);
   EXPECT_EQ(r.exit_code, 255);
-  EXPECT_EQ(r.err, "input script exhausted\n");
+  EXPECT_EQ(r.err, "waitkey: input script exhausted\n");
   // Typed-ahead keys: the first ends the wait, the rest stay unread.
   r = run_program(bin_path("waitkey"), {}, headless_env("\"xyz\""));
   EXPECT_EQ(r.exit_code, 0);
@@ -88,6 +89,22 @@ TEST(Headless, PhotographsAndStartScreen) {
   EXPECT_EQ(read_file(dir + "/p-end.scr").size(), 4096u);
 }
 
+// A start screen named but not readable is a mistake in the test, said at once: a file
+// that is not there, a folder, a device or a pipe nobody writes to (which must not hold
+// the run).
+TEST(Headless, AStartScreenThatCannotBeReadIsRefused) {
+  const TempDir folder;
+  const std::string& dir = folder.path();
+  ::mkfifo((dir + "/pipe").c_str(), 0600);
+  for (const std::string& name : {dir + "/missing.scr", dir, std::string("/dev/zero"), dir + "/pipe"}) {
+    auto env = headless_env("a");
+    env.emplace_back("PELMORA_SCREEN_IN", name);
+    const auto r = run_program(bin_path("waitkey"), {}, env, "", "", 3000);
+    EXPECT_EQ(r.exit_code, 255) << name;
+    EXPECT_EQ(r.err, "waitkey: PELMORA_SCREEN_IN: cannot read the screen file '" + name + "'\n");
+  }
+}
+
 TEST(Headless, UnknownTokenIsAnError) {
   const auto r = run_program(bin_path("waitkey"), {}, headless_env("Enter Bogus"));
   EXPECT_EQ(r.exit_code, 255);
@@ -119,7 +136,7 @@ TEST(Headless, ClockValuesOutOfRangeAreRefused) {
       continue;
     }
     EXPECT_EQ(r.exit_code, 255) << c.time << " " << c.keys;
-    EXPECT_EQ(r.err.rfind(c.variable, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind(std::string("waitkey: ") + c.variable, 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
   }
 }
@@ -130,6 +147,39 @@ TEST(Display, NoDisplayIsAClearError) {
   EXPECT_NE(r.exit_code, 0);
   EXPECT_NE(r.err, "");
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);  // one line
+}
+
+// A script that runs several programs can tell which one spoke: every message on standard
+// error begins with the program's name, the shared layer's too, and a name from the
+// command line or the environment shows its control characters instead of sending them
+// to the terminal.
+TEST(Messages, EveryMessageBeginsWithTheProgramsName) {
+  const std::string esc = "\x1b[2J";
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    EnvList env;
+    int code;
+    std::string err;  // the whole of it, or its start when it ends in "..."
+  } cases[] = {
+      {"hasmouse", {}, headless_env("zz"), 255, "hasmouse: PELMORA_KEYS: unknown token 'zz'\n"},
+      {"askvar", {"1", "1", "N", "X", "5"}, headless_env("a"), 255, "askvar: input script exhausted\n"},
+      {"waitkey", {}, {{"PELMORA_DISPLAY", "x" + esc}}, 1,
+       "waitkey: PELMORA_DISPLAY: unknown display 'x^[[2J'\n"},
+      {"waitkey", {}, {{"PELMORA_DISPLAY", ""}}, 1, "waitkey: no terminal to draw on..."},
+      {"askvar", {"1", "1", "N", "A" + esc, "5"}, headless_env("a"), 2,
+       "askvar: 'A^[[2J' is not a variable name a shell can set\n"},
+      {"takerow", {"1", "m" + esc + "\x7f\xc2\x9b"}, {}, 2,
+       "takerow: cannot open 'm^[[2J^?M-^[': No such file or directory\n"},
+      {"pelmora", {"@m" + esc}, {{"PELMORA_DISPLAY", ""}}, 0,
+       "pelmora: Pelmora error: Cannot open input file \"m^[[2J\".\n"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run_program(bin_path(c.program), c.args, c.env, "", "", 5000);
+    EXPECT_EQ(r.exit_code, c.code) << c.program << " " << c.err;
+    if (c.err.ends_with("...")) EXPECT_EQ(r.err.rfind(c.err.substr(0, c.err.size() - 3), 0), 0u) << r.err;
+    else EXPECT_EQ(r.err, c.err);
+  }
 }
 
 }  // namespace

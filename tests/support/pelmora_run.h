@@ -44,6 +44,28 @@ inline Outcome run_headless(const std::string& program, const std::string& dir,
   return run;
 }
 
+// The same run on a disk that is full once a file holds blocks × 512 bytes: a write past
+// that fails (EFBIG) as on a full disk, and the photographs of 4096 bytes still fit when
+// blocks is 8 or more.
+inline Outcome run_headless_on_full_disk(const std::string& program, const std::string& dir,
+                                         const std::vector<std::string>& args,
+                                         const std::string& keys, const std::string& shot_prefix,
+                                         int blocks) {
+  std::vector<std::string> shell_args{
+      "-c", "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"",
+      bin_path(program)};
+  shell_args.insert(shell_args.end(), args.begin(), args.end());
+  Outcome run;
+  run.result = run_program("/bin/sh", shell_args, headless_env(keys, shot_prefix), "", dir, 10000);
+  for (int i = 1;; ++i) {
+    Photo p;
+    if (!p.load(shot_prefix + "-" + std::to_string(i) + ".scr")) break;
+    run.shots.push_back(p);
+  }
+  run.end.load(shot_prefix + "-end.scr");
+  return run;
+}
+
 inline Outcome run_pelmora(const std::string& dir, const std::vector<std::string>& args,
                            const std::string& keys, const EnvList& env,
                            const std::string& shot_prefix) {
