@@ -63,7 +63,10 @@ std::string temp_name(const std::string& base) {
   }
   char suffix[24];
   std::snprintf(suffix, sizeof suffix, ".%012llx", static_cast<unsigned long long>(random & 0xFFFFFFFFFFFFull));
-  return "." + base.substr(0, MAX_BASE_IN_TEMP) + suffix;
+  std::string name(1, '.');
+  name.append(base, 0, MAX_BASE_IN_TEMP);
+  name += suffix;
+  return name;
 }
 
 // A device or a pipe has no folder entry to replace: its bytes go to it directly. Opened
