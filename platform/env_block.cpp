@@ -87,8 +87,20 @@ std::string quoted(const std::string& value) {
 // in the shell and with the attributes it has then: a blank assigned to the name in a
 // subshell must read back as that blank. A number variable, a read-only one or one the
 // shell keeps for itself fails the test; the value is not assigned, a line on standard
-// error says so, and the code ends false.
+// error says so, and the code ends false. Only a value that could do harm as arithmetic
+// gets the test.
+// A value of letters, digits, blanks and the marks of paths and plain words cannot run
+// anything even as arithmetic: it comes back as the one line scripts have always seen.
+bool plain_value(const std::string& value) {
+  for (unsigned char c : value)
+    if (!(std::isalnum(c) || c == ' ' || c == '_' || c == '/' || c == '.' || c == ',' ||
+          c == ':' || c == '@' || c == '-' || c == '+'))
+      return false;
+  return true;
+}
+
 std::string export_code(const std::string& name, const std::string& value) {
+  if (plain_value(value)) return "export " + name + "=" + quoted(value) + "\n";
   const std::string refusal = std::string(program_name()) + ": " + name +
                               " not set: the shell keeps that variable for numbers or for itself";
   return "if (" + name + "=' ' && [ \"$" + name + "\" = ' ' ]) 2>/dev/null; then export " + name +

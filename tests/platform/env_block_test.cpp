@@ -10,14 +10,6 @@
 
 namespace {
 
-// The hand-back of one set variable: the export, guarded against names whose values the
-// shell would take as arithmetic.
-std::string exported(const std::string& name, const std::string& quoted_value) {
-  return "if (" + name + "=' ' && [ \"$" + name + "\" = ' ' ]) 2>/dev/null; then export " + name + "=" +
-         quoted_value + "; else printf '%s\\n' 'env_block_test: " + name +
-         " not set: the shell keeps that variable for numbers or for itself' >&2; false; fi\n";
-}
-
 std::size_t end_of_list(const uint8_t* block) {
   std::size_t i = 0;
   while (block[i] != 0) i += std::strlen(reinterpret_cast<const char*>(block + i)) + 1;
@@ -60,8 +52,14 @@ TEST(EnvBlock, ChangesBecomeQuotedShellCode) {
   std::string refused;
   const std::string code = pc::env_block_changes(&refused);
   EXPECT_EQ(code,
-            "unset PMB_GONE\n" + exported("PMB_NEW", "'1'") +
-                exported("PMB_SET", "'it'\\''s $(rm -rf ~); `x` \"y\"'"));
+            "unset PMB_GONE\n"
+            "export PMB_NEW='1'\n"
+            // A value that could run as arithmetic is assigned only where the name keeps
+            // text as text.
+            "if (PMB_SET=' ' && [ \"$PMB_SET\" = ' ' ]) 2>/dev/null; "
+            "then export PMB_SET='it'\\''s $(rm -rf ~); `x` \"y\"'; "
+            "else printf '%s\\n' 'env_block_test: PMB_SET not set: the shell keeps that "
+            "variable for numbers or for itself' >&2; false; fi\n");
   EXPECT_EQ(refused, "BAD;NAME\n");
 }
 
