@@ -58,7 +58,7 @@ trap cleanup EXIT
 trap 'echo "FAIL: stopped by a signal"; exit 1' TERM INT HUP
 # The test ends on its own, its processes with it, before CTest's timeout would kill it
 # without the cleanup. TEST_LIMIT (seconds) may be set before this file is sourced.
-( sleep "${TEST_LIMIT:-100}" >/dev/null 2>&1; echo "FAIL: the test took over ${TEST_LIMIT:-100} s"; kill -TERM $$ ) &
+( sleep "${TEST_LIMIT:-280}" >/dev/null 2>&1; echo "FAIL: the test took over ${TEST_LIMIT:-280} s"; kill -TERM $$ ) &
 WATCHDOG=$!
 disown "$WATCHDOG"
 

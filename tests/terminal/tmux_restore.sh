@@ -2,6 +2,11 @@
 # closed pipe or SIGKILL: modes (stty -g), screen, mouse reporting and cursor.
 . "$(dirname "$0")/tmux_lib.sh"
 start_shell
+# Each case starts from the shell's own modes and a normal screen, so a case that fails
+# leaves the next one a true check.
+run "stty -g >$WORK/sane"
+wait_file "$WORK/sane"
+fresh="stty \$(cat $WORK/sane); printf '\\e[?1049l\\e[?1006l\\e[?1002l\\e[?1000l\\e[?25h'"
 
 # kill_and_check NAME PROGRAM READY-REGEX SIGNAL EXIT-CODE
 # The program runs under a `bash -c`, as a script runs it: an interactive shell puts the
@@ -10,7 +15,7 @@ start_shell
 # the modes and prints the program's status.
 kill_and_check() {
   rm -f "$WORK/before" "$WORK/after"
-  run "clear; echo marker-$1; stty -g >$WORK/before; bash -c 'trap : INT; $2; s=\$?; stty -g >$WORK/after; echo rc=\$s'"
+  run "$fresh; clear; echo marker-$1; stty -g >$WORK/before; bash -c 'trap : INT; $2; s=\$?; stty -g >$WORK/after; echo rc=\$s'"
   if ! wait_for "$3"; then
     echo "FAIL: $1: did not start"; screen | sed 's/^/  | /'; FAILED=1; return
   fi
@@ -36,7 +41,7 @@ kill_and_check alarm "$KEYDUMP" 'keydump: q ends' ALRM 142
 # The prompt goes to a pipe whose reader has gone: SIGPIPE ends the program, the
 # terminal given back first.
 rm -f "$WORK/before" "$WORK/after"
-run "clear; stty -g >$WORK/before; bash -c '{ sleep 0.3; exec $BIN/waitkey; } | true; echo rc=\${PIPESTATUS[0]}'"
+run "$fresh; clear; stty -g >$WORK/before; bash -c '{ sleep 0.3; exec $BIN/waitkey; } | true; echo rc=\${PIPESTATUS[0]}'"
 check "closed pipe: ends as SIGPIPE ends a program" '^rc=141$'
 wait_prompt
 run "stty -g >$WORK/after"
@@ -47,7 +52,7 @@ wait_prompt
 # SIGKILL cannot be caught: the run leaves the terminal raw, on the alternate screen. The
 # next run finds its record and gives back the modes that run found.
 rm -f "$WORK/before" "$WORK/after" "$WORK/killed"
-run "clear; stty -g >$WORK/before; bash -c '$KEYDUMP; :'"
+run "$fresh; clear; stty -g >$WORK/before; bash -c '$KEYDUMP; :'"
 if wait_for 'keydump: q ends'; then
   kill -KILL "$(leaf_pid)"
   # The killed run left the terminal on its screen: the prompt is somewhere on it.
