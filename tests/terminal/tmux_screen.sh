@@ -2,7 +2,7 @@
 # the shell as text, and with screen's default of no alternate screen nothing of the
 # menu is left behind.
 . "$(dirname "$0")/tmux_lib.sh"
-command -v screen >/dev/null ||
+type -P screen >/dev/null ||
   { echo "FAIL: GNU screen is not installed (bash tests/install-deps test installs it)"; exit 1; }
 # screen detaches instead of ending when its terminal goes; this one ends with the test.
 printf 'startup_message off\nautodetach off\n' >"$WORK/screenrc"
