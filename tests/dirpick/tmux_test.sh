@@ -10,6 +10,7 @@ PICK="$BIN/dirpick 10 5 '$WORK/files/*' $WORK/sel"
 # end_with NAME KEYS|TERM EXIT-CODE: starts DirPick, ends it, and compares the
 # terminal's modes and screen with what they were.
 end_with() {
+  rm -f "$WORK/before" "$WORK/after"
   run "clear; echo marker-$1; stty -g >$WORK/before; $PICK"
   if ! wait_for '╚═ F1:Help ═ F10:Cont'; then
     echo "FAIL: $1: the window did not show"; screen | sed 's/^/  | /'; FAILED=1; return
@@ -18,13 +19,12 @@ end_with() {
     TERM) kill -TERM "$(child_pid)" ;;
     *) T send-keys -t t $2 ;;
   esac
-  wait_for '^\$ ?$'
+  wait_prompt
   # The status is asked for at the next prompt: a shell drops the rest of a command line
   # whose program was ended by Ctrl-C.
   run "s=\$?; stty -g >$WORK/after; echo rc=\$s"
   check "$1: exit code $3" "^rc=$3\$"
-  if cmp -s "$WORK/before" "$WORK/after"; then echo "ok: $1: stty -g as before"
-  else echo "FAIL: $1: stty -g differs"; FAILED=1; fi
+  check_same "$1: stty -g as before" "$WORK/before" "$WORK/after"
   check "$1: the shell's screen is back" "^marker-$1\$"
   check_absent "$1: nothing of the window is left" 'Select File'
 }
@@ -32,15 +32,25 @@ end_with() {
 # The window at column 10, line 5 has its rows on lines 8 to 10 from column 13. The bar
 # starts on the first row, so a click there marks it; a click on the third row moves the
 # bar, a second one marks it.
+# Each click is seen before the next is sent (a press and release read together with the
+# next click's would be one click): a mark shows in the row's colours, the bar's place in
+# the cursor that rests on it.
+marked() {  # DESCRIPTION LINE BEFORE
+  if wait_look_changes "$2" "$3"; then echo "ok: $1"
+  else echo "FAIL: $1"; screen | sed 's/^/  | /'; FAILED=1; fi
+}
 rm -f "$WORK/sel"
 run "clear; $PICK; echo rc=\$?; cat $WORK/sel"
 check "the window shows the files" '║ beta\.txt'
+look=$(look_of_line 8)
 click 15 8
-sleep 0.2
+marked "a click on the bar's row marks it" 8 "$look"
 click 15 10
-sleep 0.2
+if wait_cursor "$(cell_of gamma.txt 0)"; then echo "ok: a click on the third row moves the bar there"
+else echo "FAIL: a click on the third row moves the bar there"; FAILED=1; fi
+look=$(look_of_line 10)
 click 15 10
-sleep 0.2
+marked "a second click marks it" 10 "$look"
 T send-keys -t t F10
 check "F10 after two marks: 1" '^rc=1$'
 check "the first marked name" '^alpha\.txt$'

@@ -1,7 +1,9 @@
 // The screen file across runs: /SaveScr writes the screen Pelmora found, /GetScr puts a
 // saved screen under the next menu.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -155,14 +157,60 @@ TEST_F(ScreenFile, FilesThatCannotBeReadOrWrittenAreReportedAtTheCursor) {
   }
 }
 
+// The messages of a /GetScr and a /SaveScr run over a screen file nobody may read or write.
+struct PermissionMessages {
+  std::string read, write, trouble;
+};
+
 TEST_F(ScreenFile, FilesWithoutPermissionAreReported) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads and writes every file";
   file("QXSCREEN.DAT", pattern_screen(4));
   ::chmod(path("QXSCREEN.DAT").c_str(), 0);
-  const Outcome r = menu("/GetScr", "shot Esc");
-  EXPECT_EQ(r.shots[0].text(1, 2, 38), "Pelmora error: Cannot read screen file");
-  const Outcome w = menu("/SaveScr", "shot Esc");
-  EXPECT_EQ(w.shots[0].text(1, 2, 39), "Pelmora error: Cannot write screen file");
+  const auto message = [](const Outcome& o, int length) {
+    return o.shots.empty() ? std::string("(no photograph)") : o.shots[0].text(1, 2, length);
+  };
+  const auto both_runs = [&] {
+    return PermissionMessages{message(menu("/GetScr", "shot Esc"), 38),
+                              message(menu("/SaveScr", "shot Esc"), 39), ""};
+  };
+  // Root reads and writes every file: there the runs are made by a child process that has
+  // become the unprivileged user nobody, the folder handed over to it.
+  const PermissionMessages m = ::geteuid() != 0 ? both_runs() : [&] {
+    constexpr uid_t kNobody = 65534;
+    if (::chown(dir.c_str(), kNobody, kNobody) != 0 ||
+        ::chown(path("QXSCREEN.DAT").c_str(), kNobody, kNobody) != 0)
+      return PermissionMessages{"", "", "cannot hand the folder to nobody"};
+    int fds[2];
+    if (::pipe(fds) != 0) return PermissionMessages{"", "", "no pipe"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      std::string report;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+        report = "cannot become nobody";
+      } else if (::access(bin_path("pelmora").c_str(), X_OK) != 0 ||
+                 ::access(dir.c_str(), W_OK | X_OK) != 0) {
+        report = "nobody cannot reach the build folder (its parents must be open to others)";
+      } else {
+        const PermissionMessages r = both_runs();
+        report = r.read + "\n" + r.write;
+      }
+      (void)!::write(fds[1], report.data(), report.size());
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const std::size_t cut = report.find('\n');
+    if (cut == std::string::npos) return PermissionMessages{"", "", report};
+    return PermissionMessages{report.substr(0, cut), report.substr(cut + 1), ""};
+  }();
+  ASSERT_EQ(m.trouble, "");
+  EXPECT_EQ(m.read, "Pelmora error: Cannot read screen file");
+  EXPECT_EQ(m.write, "Pelmora error: Cannot write screen file");
 }
 
 // The default name is fixed, so in a shared sticky folder such as /tmp another user could

@@ -41,8 +41,9 @@ T send-keys -t t F1
 check "the box stays while the program runs" 'Getting help\.\.\.'
 check_absent "the shell's screen is not shown meanwhile" '^marker-slow$'
 touch "$WORK/go"
-check "the menu comes back when the program ends" '║ Topic +║'
-check_absent "the box is gone then" 'Getting help'
+# The menu never left the screen, so only the box's going shows the program has ended.
+check_absent "the box goes when the program ends" 'Getting help' 10
+check "the menu is there then" '║ Topic +║'
 T send-keys -t t Escape
 check "the menu ends" '^rc=0$'
 
@@ -77,17 +78,17 @@ check "the first menu" '║ A +║'
 T send-keys -t t Escape
 check "the second menu over the kept first one" '═ Second ═'
 T send-keys -t t Escape
-wait_for '^\$ ?$' 5
+wait_prompt
 run "clear; $PELMORA 30 10 Third One Two /GetScr"
 check "/GetScr: the third menu" '═ Third ═'
 check "/GetScr: over the saved screen" '═ First ═'
 T send-keys -t t Escape
-wait_for '^\$ ?$' 5
+wait_prompt
 check_absent "/GetScr: the cleared screen comes back" '═ (First|Third) ═'
 run "clear; $PELMORA 30 10 Third One Two /GetScr /Keep"
 check "/GetScr /Keep: the third menu" '═ Third ═'
 T send-keys -t t Escape
-wait_for '^\$ ?$' 5
+wait_prompt
 check "/GetScr /Keep: the saved screen stays" '═ First ═'
 check "/GetScr /Keep: the menu stays" '═ Third ═'
 

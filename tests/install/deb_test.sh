@@ -31,8 +31,8 @@ done
 
 [ "$(id -u)" = 0 ] || { echo "skipped installing: not root"; exit 77; }
 # One installation at a time on this machine: apt runs by others and this test run in
-# other build folders.
-exec 9>/tmp/apt.lock
+# other build folders. The lock is taken on dpkg's own folder, so no file is left behind.
+exec 9</var/lib/dpkg
 flock -w 300 9 || { echo "skipped installing: package tools busy"; exit 77; }
 if dpkg -s pelmora-kit >/dev/null 2>&1 || [ -e /usr/bin/pelmora ]; then
   echo "skipped installing: the kit is installed on this system already"; exit 77

@@ -7,6 +7,8 @@ set -u
 src=$1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+command -v groff >/dev/null ||
+  { echo "FAIL: groff is not installed (bash tests/install-deps test installs groff-base)"; exit 1; }
 
 for program in pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse; do
   [ -f "$src/man/$program.1" ] || fail "no man/$program.1"

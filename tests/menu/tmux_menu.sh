@@ -9,7 +9,9 @@ start_shell
 # line N of the screen
 line() { screen | sed -n "${1}p"; }
 check_line() {  # DESCRIPTION N EXPECTED
-  if wait_for "$3" && [ "$(line "$2")" = "$3" ]; then
+  local deadline=$((SECONDS + 5))
+  until [ "$(line "$2")" = "$3" ] || ((SECONDS > deadline)); do sleep 0.05; done
+  if [ "$(line "$2")" = "$3" ]; then
     echo "ok: $1"
   else
     echo "FAIL: $1 (line $2 is not \"$3\")"

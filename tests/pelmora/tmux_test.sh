@@ -17,7 +17,8 @@ check "the menu shows again" '║ Beta'
 # The menu at line 5 has its items from line 8: line 9 is the second item's row. A press
 # and release there moves the bar; a second click chooses.
 click 15 9
-sleep 0.2
+if wait_cursor "$(cell_of Beta 0)"; then echo "ok: a click on an item moves the bar there"
+else echo "FAIL: a click on an item moves the bar there"; screen | sed 's/^/  | /'; FAILED=1; fi
 click 15 9
 check "a raw SGR click on an item chooses it" '^rc=2$'
 

@@ -4,29 +4,12 @@
 . "$(dirname "$0")/tmux_lib.sh"
 start_shell
 
-# cell_of TEXT OFFSET: "x,y" (from 0, as tmux counts) of the character OFFSET characters
-# into the first screen line that holds TEXT.
-cell_of() {
-  local LC_ALL=C.UTF-8 y=0 line
-  while IFS= read -r line; do
-    if [[ $line == *"$1"* ]]; then
-      local before=${line%%"$1"*}
-      echo "$((${#before} + $2)),$y"
-      return
-    fi
-    ((++y))
-  done < <(screen)
-}
-
 check_cursor() {  # DESCRIPTION TEXT OFFSET
   local want got flag
   want=$(cell_of "$2" "$3")
   # The cursor is placed in the frame after the bar's, so give it a moment.
-  for _ in $(seq 20); do
-    got=$(T display -p -t t '#{cursor_x},#{cursor_y}')
-    [ "$got" = "$want" ] && break
-    sleep 0.05
-  done
+  wait_cursor "$want"
+  got=$(T display -p -t t '#{cursor_x},#{cursor_y}')
   flag=$(T display -p -t t '#{cursor_flag}')
   if [ -n "$want" ] && [ "$got" = "$want" ] && [ "$flag" = 0 ]; then
     echo "ok: $1"

@@ -11,8 +11,7 @@ check "/NoWait /Keep: the menu stays drawn" '═ Term ═'
 check "/NoWait /Keep: its items too" '║ A +║'
 check "/NoWait /Keep: the program ended" '^rc=1$'
 # The cursor was left on line 25: the shell's next lines scroll the kept menu up by them.
-if screen | sed -n 24p | grep -q '^rc=1$'; then echo "ok: /NoWait /Keep: the cursor ends on line 25"
-else echo "FAIL: /NoWait /Keep: the cursor ends on line 25"; screen | sed 's/^/  | /'; FAILED=1; fi
+check_at_line "/NoWait /Keep: the cursor ends on line 25" 24 '^rc=1$'
 check_flags "/NoWait /Keep: the terminal is given back"
 run "clear; echo marker; $BIN/pelmora @$WORK/m.mnu /NoWait; echo rc=\$?"
 check "/NoWait: ends" '^rc=1$'
@@ -23,10 +22,13 @@ check "/NoWait: the shell's screen stays" '^marker$'
 # a hang-up ends it, exit 129, instead of reading an empty terminal for ever.
 T new-window -d -t t -n gone \
   "bash -c 'trap \"\" HUP; $BIN/waitkey & echo \$! >$WORK/gone.pid; wait \$!; echo \$? >$WORK/gone.rc'"
-for _ in $(seq 50); do [ -s "$WORK/gone.pid" ] && break; sleep 0.1; done
-sleep 0.5
+# WaitKey's prompt shows it has the terminal.
+deadline=$((SECONDS + 10))
+until T capture-pane -p -t t:gone 2>/dev/null | grep -q 'continue\.\.\.$' || ((SECONDS > deadline)); do
+  sleep 0.05
+done
 T kill-window -t t:gone
-for _ in $(seq 50); do [ -s "$WORK/gone.rc" ] && break; sleep 0.1; done
+wait_file "$WORK/gone.rc" 10
 if [ "$(cat "$WORK/gone.rc" 2>/dev/null)" = 129 ]; then echo "ok: hang-up with SIGHUP ignored: ends with 129"
 else
   echo "FAIL: hang-up with SIGHUP ignored: ends with 129 (rc: $(cat "$WORK/gone.rc" 2>/dev/null))"

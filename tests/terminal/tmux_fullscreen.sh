@@ -20,7 +20,6 @@ T send-keys -t t -l $'\e[<0;12;6m'
 check "the release" 'mouse x=88 y=40 buttons=0'
 
 T resize-window -t t -x 40 -y 10
-sleep 0.3
 T send-keys -t t Down
 check "a small terminal shows the top-left part and keeps working" 'key 5000'
 T resize-window -t t -x 80 -y 25
@@ -31,7 +30,7 @@ check "Ctrl-Z gives the shell back" 'Stopped'
 run "fg"
 check "fg redraws" 'keydump: q ends'
 T send-keys -t t q
-wait_for '^\$ ?$'
+wait_prompt
 run 'echo rc=$?'
 check "q ends it" '^rc=0$'
 check "the screen is as before" '^marker-one$'

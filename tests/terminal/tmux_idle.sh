@@ -16,13 +16,17 @@ wakeups() {  # PID SECONDS: the voluntary context switches over that long
 idle_check() {
   run "clear; $2"
   if ! wait_for "$3"; then echo "FAIL: $1: did not start"; FAILED=1; return; fi
-  sleep 0.3
-  local n
-  n=$(wakeups "$(child_pid)" 2.2)
+  local n pid
+  pid=$(child_pid)
+  # The start's own work (the terminal's answers, the first frames) is over when half a
+  # second brings no more wake-ups than the clock's.
+  local deadline=$((SECONDS + 10))
+  while (($(wakeups "$pid" 0.5) > $4 / 2 && SECONDS < deadline)); do :; done
+  n=$(wakeups "$pid" 2.2)
   if ((n >= $4 && n <= $5)); then echo "ok: $1 ($n wake-ups)"
   else echo "FAIL: $1: $n wake-ups, not $4 to $5"; FAILED=1; fi
   T send-keys -t t Escape
-  wait_for '^\$ ?$'
+  wait_prompt
 }
 
 idle_check "WaitKey, idle" "$BIN/waitkey" 'continue\.\.\.$' 0 0

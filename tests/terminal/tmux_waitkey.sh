@@ -9,18 +9,21 @@ T send-keys -t t x
 check "a key ends the wait, no newline after the prompt" 'continue\.\.\.rc=0$'
 
 run "clear; $BIN/waitkey; echo rc=\$?"
-wait_for 'continue\.\.\.$'
+check "the prompt again" 'continue\.\.\.$'
 click 10 5
 check "a click ends the wait" 'continue\.\.\.rc=1$'
-wait_for '^\$ ?$'
-check_absent "the click's release does not reach the shell" '<0;10;5'
+# A release left over would be typed in front of the probe's command.
+sync_shell
+check_absent "the click's release does not reach the shell" '<0;10;5' 0
 
 run "clear; sleep 0.5; $BIN/waitkey one; $BIN/waitkey two; echo rc=\$?"
 T send-keys -t t -l "ab"
 # The keys are echoed when the shell's sleep is still running; on a busy machine they may
 # arrive only once WaitKey has the terminal. Either way each run takes one key.
-check "keys typed ahead end two runs, one key each" '^(ab)?one two rc=0$' 3
-check_absent "no typed-ahead key is left over" '^\$ .+'
+check "keys typed ahead end two runs, one key each" '^(ab)?one two rc=0$'
+# A key left over would be typed in front of the probe's command.
+sync_shell
+check "no typed-ahead key is left over" "^\\\$ echo sync-$SYNC_COUNT\$"
 
 run "clear; PELMORA_MOUSE=0 $BIN/waitkey 'Go on'; echo rc=\$?"
 check "a prompt of its own" '^Go on ?$'
