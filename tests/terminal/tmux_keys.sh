@@ -53,7 +53,7 @@ check_keypad "rmkx after Ctrl-C" 00
 # default, the key itself with ESCDELAY or on a line slow enough to need the wait (at 110
 # baud five bytes take 455 ms).
 menu="$BIN/pelmora 10 5 Title Alpha Beta Gamma"
-split_down() { wait_for 'Gamma'; T send-keys -t t -l $'\e'; sleep 0.1; T send-keys -t t -l '[B'; sleep 0.1; T send-keys -t t Enter; }
+split_down() { wait_for '║ +Gamma'; T send-keys -t t -l $'\e'; sleep 0.1; T send-keys -t t -l '[B'; sleep 0.1; T send-keys -t t Enter; }
 run "clear; $menu; echo plain=\$?"
 split_down
 check "split Down, default delay: Esc" '^plain=0$'
@@ -67,19 +67,19 @@ check "split Down at 110 baud: Down, then Enter on Beta" '^slow=2$'
 # Meta as the eighth bit behind a multiplexer: "è" is Alt-H, "á" Alt-A, though code page
 # 437 has both; a hot key that is the character itself keeps it.
 run "clear; $menu; echo meta=\$?"
-wait_for 'Gamma'
+wait_for '║ +Gamma'
 send_hex c3 a8
 check "eighth-bit Meta: Alt-H opens the help page" 'Cursor Movement:'
 T send-keys -t t Escape
-wait_for 'Gamma'
+check_absent "Esc closes the help page" 'Cursor Movement:'
 send_hex c3 a1
 check "eighth-bit Meta: Alt-A opens the about box" 'About'
 T send-keys -t t Escape
-wait_for 'Gamma'
+check_absent "Esc closes the about box" 'About'
 T send-keys -t t Escape
 check "eighth-bit Meta: the menu ends with Esc" '^meta=0$'
 run "clear; $BIN/pelmora 10 5 Title Alpha '~èBeta' Gamma; echo hot=\$?"
-wait_for 'Gamma'
+wait_for '║ +Gamma'
 send_hex c3 a8
 check "eighth-bit Meta: a hot key \"è\" chooses its item" '^hot=2$'
 finish

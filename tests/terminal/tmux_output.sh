@@ -20,7 +20,14 @@ printf '10\n5\nPick one\nAlpha\nBeta\nGamma\n' > "$WORK/three.mnu"
 T pipe-pane -t t -o "cat > $WORK/bytes"
 run "$BIN/pelmora @$WORK/three.mnu; echo d=\$?"
 check "the menu on a VT220" 'Gamma'
-sleep 0.5  # the frame is one write; its bytes reach the pipe as one burst
+# The frame is one write: wait until its line-drawing bytes are in and the count holds.
+deadline=$((SECONDS + 10)) last=-1
+while ((SECONDS <= deadline)); do
+  now=$(wc -c < "$WORK/bytes")
+  grep -q $'\x0e' "$WORK/bytes" && [ "$now" = "$last" ] && break
+  last=$now
+  sleep 0.3
+done
 bytes=$(wc -c < "$WORK/bytes")
 # The screen is cleared once: the blanks it left are not written again (2,400 bytes were).
 if [ "$bytes" -lt 600 ]; then echo "ok: the first frame in $bytes bytes"

@@ -13,7 +13,7 @@ check "Ctrl-Z gives the shell back" '^\[1\]\+ +Stopped'
 run "fg"
 check "fg shows the menu again" 'Alpha'
 T send-keys -t t Escape
-wait_for '^\$ ?$'
+wait_prompt 10
 run 'echo rc=$?'
 check "the menu ends" '^rc=0$'
 check "the Stopped line survives the end" '^\[1\]\+ +Stopped'
@@ -29,6 +29,8 @@ check "Ctrl-Z gives the shell back" '^\[1\]\+ +Stopped'
 run "fg"
 check "fg shows the menu again" 'Alpha'
 T send-keys -t t Escape
+# Typed before the menu has ended, the command would be the menu's keys.
+wait_prompt 10
 run 'echo rc=$?'
 check "the menu ends, kept" '^rc=0$'
 check "the kept menu stays" 'Alpha'
