@@ -75,7 +75,9 @@ static bool open_backend() {
   } else {
     backend = make_terminal_backend();
   }
+  read_idle_timeout(machine());
   if (!backend || !backend->start(machine())) return false;
+  arm_idle_timeout(machine(), *backend);
   backend_slot() = std::move(backend);
   g_closed = false;
   static bool registered = false;

@@ -50,4 +50,92 @@ TEST(KitSwitches, OnlyAloneAreTheyTheKitsSwitches) {
   EXPECT_EQ(r.out, "--help ");
 }
 
+// The interactive programs under PELMORA_TIMEOUT: each ends as Esc ends it.
+struct TimeoutCase {
+  const char* what;
+  std::string program;
+  std::vector<std::string> args;
+  std::string keys;
+  EnvList extra;
+  int code;
+};
+
+TEST(IdleTimeout, EndsEachInteractiveProgramAsEscWould) {
+  TempDir dir;
+  dir.file("a.txt", "a");
+  const std::string selection = dir.path() + "/picked";
+  const std::vector<TimeoutCase> cases = {
+      // The script running out is a user who types nothing more: the deadline passes.
+      {"menu, script used up", "pelmora", {"10", "5", "Title", "One", "Two"}, "Down", {}, 0},
+      // tick moves the clock past the deadline without a sleep.
+      {"menu, clock past the deadline", "pelmora", {"10", "5", "Title", "One", "Two"}, "Down tick:6 Enter", {}, 0},
+      // Keys before the deadline start the period again: 3 + 3 seconds stay below 5 each time.
+      {"menu, keys keep it open", "pelmora", {"10", "5", "Title", "One", "Two"}, "tick:3 Down tick:3 Enter", {}, 2},
+      // Help open over the menu: the first Esc closes it, the next ends the menu.
+      {"menu with its help page open", "pelmora", {"10", "5", "Title", "One", "Two"}, "F1", {}, 0},
+      {"dirpick: nothing written", "dirpick", {"1", "1", dir.path() + "/*.txt", selection}, "Ins", {}, 0},
+      {"askvar: nothing stored", "askvar", {"1", "1", "Name:", "NAME", "20"}, "\"abc\"", {}, 1},
+      // WaitKey takes it as a key: 0 with a mouse, Esc's character code without one.
+      {"waitkey with a mouse", "waitkey", {}, "", {}, 0},
+      {"waitkey without a mouse", "waitkey", {}, "", {{"PELMORA_MOUSE", "0"}}, 27},
+  };
+  for (const TimeoutCase& c : cases) {
+    EnvList env = headless_env(c.keys);
+    env.emplace_back("PELMORA_TIMEOUT", "5");
+    for (const auto& e : c.extra) env.push_back(e);
+    const RunResult r = run_program(bin_path(c.program), c.args, env);
+    EXPECT_EQ(r.exit_code, c.code) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.find("exhausted"), std::string::npos) << c.what;
+  }
+  EXPECT_NE(run_program("/usr/bin/test", {"-e", selection}).exit_code, 0) << "dirpick wrote a selection";
+}
+
+TEST(IdleTimeout, BadValuesAreReportedAndIgnored) {
+  for (const char* value : {"abc", "-1", "5s", "1e9"}) {
+    EnvList env = headless_env("Down Enter");
+    env.emplace_back("PELMORA_TIMEOUT", value);
+    const RunResult r = run_program(bin_path("pelmora"), {"10", "5", "Title", "One", "Two"}, env);
+    EXPECT_EQ(r.exit_code, 2) << value;
+    EXPECT_EQ(r.err, std::string("pelmora: PELMORA_TIMEOUT: not a number of seconds from 0 to 86400: '") +
+                         value + "'\n")
+        << value;
+  }
+  // Without a timeout (empty, 0) a script that runs out still ends the program at once.
+  for (const char* value : {"", "0"}) {
+    EnvList env = headless_env("Down");
+    env.emplace_back("PELMORA_TIMEOUT", value);
+    const RunResult r = run_program(bin_path("pelmora"), {"10", "5", "Title", "One", "Two"}, env);
+    EXPECT_EQ(r.exit_code, 255) << value;
+    EXPECT_NE(r.err.find("input script exhausted"), std::string::npos) << value;
+  }
+}
+
+TEST(TextPhotographs, BesideEveryPhotographIsItsTextForm) {
+  TempDir dir;
+  const std::string prefix = dir.path() + "/menu";
+  const RunResult r = run_program(bin_path("pelmora"), {"10", "5", "Caf\xc3\xa9", "One", "Two"},
+                                  headless_env("shot Down Enter", prefix));
+  ASSERT_EQ(r.exit_code, 2) << r.err;
+  for (const std::string name : {"menu-1", "menu-end"}) {
+    Photo photo;
+    ASSERT_TRUE(photo.load(dir.path() + "/" + name + ".scr")) << name;
+    const std::string text = read_file(dir.path() + "/" + name + ".txt");
+    // The same cells, code page 437 as Unicode: 25 lines of 80 characters, each ended.
+    EXPECT_EQ(text, photo.dump()) << name;
+    int lines = 0;
+    for (std::size_t start = 0; start < text.size(); ++lines) {
+      const std::size_t end = text.find('\n', start);
+      ASSERT_NE(end, std::string::npos) << name;
+      int chars = 0;
+      for (std::size_t i = start; i < end; ++i) chars += (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80;
+      EXPECT_EQ(chars, 80) << name << " line " << lines + 1;
+      start = end + 1;
+    }
+    EXPECT_EQ(lines, 25) << name;
+  }
+  const std::string shot = read_file(dir.path() + "/menu-1.txt");
+  EXPECT_NE(shot.find("Caf\xc3\xa9"), std::string::npos) << shot;
+  EXPECT_NE(shot.find("\xe2\x95\x90"), std::string::npos) << "no frame line drawn as U+2550:\n" << shot;
+}
+
 }  // namespace
