@@ -139,3 +139,54 @@ TEST(TextPhotographs, BesideEveryPhotographIsItsTextForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu at column 10, line 5: its second item "Two" stands at column 14, line 9, in the
+// window's colours; the bar lies on the first.
+Photo menu_photo(const TempDir& dir, const EnvList& extra, RunResult& r) {
+  EnvList env = headless_env("shot Esc", dir.path() + "/c");
+  for (const auto& e : extra) env.push_back(e);
+  r = run_program(bin_path("pelmora"), {"10", "5", "Title", "One", "Two"}, env);
+  Photo photo;
+  photo.load(dir.path() + "/c-1.scr");
+  return photo;
+}
+
+TEST(ColorSettings, NamedMembersApplyAndBadEntriesAreReportedAndLeftOut) {
+  TempDir dir;
+  RunResult r;
+  Photo photo = menu_photo(
+      dir, {{"PELMORA_COLORS", "window_bg=1  window_fg=15 bogus=3 bar_bg=99 top_fg\tbar_fg=14 bar_bg=4"}}, r);
+  ASSERT_TRUE(photo.loaded) << r.err;
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(photo.text(14, 9, 3), "Two");
+  EXPECT_EQ(photo.attr(14, 9), 0x1F);  // white on blue
+  EXPECT_EQ(photo.attr(14, 8), 0x4E);  // the bar: yellow on red, the later bar_bg
+  EXPECT_EQ(r.err,
+            "pelmora: PELMORA_COLORS: no such colour name: 'bogus=3'\n"
+            "pelmora: PELMORA_COLORS: not a colour from 0 to 15: 'bar_bg=99'\n"
+            "pelmora: PELMORA_COLORS: not NAME=COLOR: 'top_fg'\n");
+
+  // On a monochrome display the foreground still follows the background.
+  photo = menu_photo(dir, {{"PELMORA_COLORS", "window_bg=1 window_fg=15"}, {"NO_COLOR", "1"}}, r);
+  ASSERT_TRUE(photo.loaded) << r.err;
+  EXPECT_EQ(photo.attr(14, 9) & 0x77, 0x10);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(ColorSettings, TheShippedSchemesAreClean) {
+  for (const char* name : {"high-contrast", "light"}) {
+    const RunResult sourced = run_program(
+        "/bin/sh", {"-c", std::string(". " PELMORA_KIT_SOURCE "/examples/") + name + ".colors; printf %s \"$PELMORA_COLORS\""});
+    ASSERT_EQ(sourced.exit_code, 0) << name;
+    TempDir dir;
+    RunResult r;
+    const Photo photo = menu_photo(dir, {{"PELMORA_COLORS", sourced.out}}, r);
+    ASSERT_TRUE(photo.loaded) << name;
+    EXPECT_EQ(r.err, "") << name;
+    EXPECT_NE(photo.attr(14, 9), 0x70) << name << ": the window kept its default colours";
+  }
+}
+
+}  // namespace
