@@ -25,6 +25,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/man/pelmora-menu.5 DESTINATION ${CMAKE_INSTALL
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
               ${CMAKE_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${PELMORA_DOC_DIR})
+# bash-completion loads a command's completion from the file of its name: each name gets
+# the one file, which completes all nine.
+foreach(program IN LISTS PELMORA_PROGRAMS)
+  install(FILES ${CMAKE_SOURCE_DIR}/completion/pelmora-kit.bash
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME ${program})
+endforeach()
 # The example scripts keep their execute bits.
 # run-demo builds from the sources and stays behind.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples DESTINATION ${PELMORA_DOC_DIR}
