@@ -190,3 +190,33 @@ TEST(ColorSettings, TheShippedSchemesAreClean) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under NO_COLOR the marks cannot be a colour: marked rows carry the intensity bit,
+// which the terminal shows bold; unmarked rows do not.
+TEST(MonochromeMarks, DirPicksMarkedRowsStandOutWithoutColour) {
+  TempDir dir;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir.file(name, "x");
+  EnvList env = headless_env("Ins Down Ins Down shot Esc", dir.path() + "/p");
+  env.emplace_back("NO_COLOR", "1");
+  const RunResult r = run_program(bin_path("dirpick"), {"1", "1", dir.path() + "/*.txt", dir.path() + "/sel"}, env);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  Photo photo;
+  ASSERT_TRUE(photo.load(dir.path() + "/p-1.scr"));
+  const std::string text = read_file(dir.path() + "/p-1.txt");
+  int found = 0;
+  for (int line = 1; line <= 25; ++line) {
+    for (int col = 1; col <= 76; ++col) {
+      const std::string cell = photo.text(col, line, 5);
+      if (cell != "a.txt" && cell != "b.txt" && cell != "c.txt") continue;
+      ++found;
+      const bool marked = cell != "c.txt";  // the bar rests on c
+      EXPECT_EQ((photo.attr(col, line) & 0x08) != 0, marked) << cell << "\n" << text;
+      EXPECT_EQ(photo.attr(col, line) & 0x80, 0) << cell;
+    }
+  }
+  EXPECT_EQ(found, 3) << text;
+}
+
+}  // namespace
