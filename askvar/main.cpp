@@ -9,6 +9,7 @@
 
 #include "askvar/askvar.h"
 #include "screen/dos.h"
+#include "screen/kit.h"
 #include "screen/runtime.h"
 #include "screen/screen.h"
 
@@ -16,9 +17,11 @@ int main(int argc, char** argv) {
   use_screen_options({.mono_underline_cursor = true});  // the line editor's cursor
   const int count = argc - 1;
   const char* const* args = argv + 1;
+  const KitSwitch kit = kit_switch(argc, argv);
+  if (kit == KIT_SWITCH_VERSION) return print_kit_version("askvar");
   if (count < 5) {
     print_askvar_usage();
-    return ASK_USAGE;
+    return kit == KIT_SWITCH_HELP ? 0 : ASK_USAGE;
   }
   const char* name = args[3];
   if (!is_variable_name(name)) {

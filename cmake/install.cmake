@@ -22,34 +22,55 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL pelmora_install_programs)
 
 install(FILES ${CMAKE_SOURCE_DIR}/man/pelmora-menu.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+install(FILES ${CMAKE_SOURCE_DIR}/man/pelmora-kit.7 DESTINATION ${CMAKE_INSTALL_MANDIR}/man7)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
               ${CMAKE_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${PELMORA_DOC_DIR})
+# bash-completion loads a command's completion from the file of its name: each name gets
+# the one file, which completes all nine.
+foreach(program IN LISTS PELMORA_PROGRAMS)
+  install(FILES ${CMAKE_SOURCE_DIR}/completion/pelmora-kit.bash
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME ${program})
+endforeach()
 # The example scripts keep their execute bits.
 # run-demo builds from the sources and stays behind.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples DESTINATION ${PELMORA_DOC_DIR}
         USE_SOURCE_PERMISSIONS PATTERN run-demo EXCLUDE)
 
 # --- Debian package ---------------------------------------------------------------------
+# cpack -G DEB makes the same package as dpkg-buildpackage with debian/: its maintainer
+# and description come from debian/control, and the files Debian asks of every package
+# (the copyright, the change log, manual pages gzipped) are added to its staging tree by
+# cmake/deb_files.cmake. Configure with -DPELMORA_STATIC=OFF for a package that passes
+# lintian: a distribution's package uses the system's libtinfo.
+file(READ ${CMAKE_SOURCE_DIR}/debian/control pelmora_control)
+string(REGEX MATCH "\nMaintainer: ([^\n]*)" _ "${pelmora_control}")
+set(pelmora_maintainer "${CMAKE_MATCH_1}")
+string(REGEX MATCH "\nDescription: ([^\n]*)((\n [^\n]*)*)" _ "${pelmora_control}")
+set(pelmora_summary "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "\n " "\n" pelmora_description "${CMAKE_MATCH_2}")
+string(STRIP "${pelmora_description}" pelmora_description)
+
 set(CPACK_PACKAGE_NAME pelmora-kit)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the Pelmora kit's authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode menus, prompts and file pickers for shell scripts")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Nine small terminal programs that give shell scripts a text-mode user interface: \
-framed pop-up menus whose choice comes back as the exit code, a file picker, a prompt \
-for a line of text, a pause for a key, and a few line tools for text files.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${pelmora_summary}")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${pelmora_description}")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Installed programs carry no symbols, as Debian packages do.
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the Pelmora kit's authors")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${pelmora_maintainer}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Statically linked programs need no library; a dynamic build asks dpkg-shlibdeps.
 if(NOT PELMORA_STATIC)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb_files.cmake)
+set(CPACK_PELMORA_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_PELMORA_DOC_DIR ${PELMORA_DOC_DIR})
+set(CPACK_PELMORA_MAN_DIR ${CMAKE_INSTALL_MANDIR})
 include(CPack)

@@ -60,7 +60,10 @@ bool marked(const PickList& list, int32_t index) {
 
 void draw_row(const PickList& list, int32_t index, int window_line, uint8_t background,
               uint8_t foreground) {
-  const uint8_t attr = attr_of(background, marked(list, index) ? colors.mark_fg : foreground);
+  uint8_t attr = attr_of(background, marked(list, index) ? colors.mark_fg : foreground);
+  // A monochrome display has no mark colour: a mark shows in high intensity, as a
+  // monochrome monitor showed it (bold on a terminal).
+  if (mono_display && marked(list, index)) attr |= 0x08;
   put_string(2, window_line, row_text(list.names[static_cast<std::size_t>(index)]), attr);
 }
 

@@ -8,6 +8,7 @@
 
 #include "dirpick/pick.h"
 #include "screen/dos.h"
+#include "screen/kit.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 
@@ -24,10 +25,12 @@ constexpr int EXIT_NO_DISPLAY = 255;
 }  // namespace
 
 int main(int argc, char** argv) {
+  const KitSwitch kit = kit_switch(argc, argv);
+  if (kit == KIT_SWITCH_VERSION) return print_kit_version("dirpick");
   if (argc - 1 != 4) {
     print_usage();
     std::fflush(stdout);
-    return EXIT_USAGE;
+    return kit == KIT_SWITCH_HELP ? 0 : EXIT_USAGE;
   }
   std::fflush(stdout);
   if (!open_display()) return EXIT_NO_DISPLAY;

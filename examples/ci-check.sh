@@ -4,7 +4,8 @@
 #   examples/ci-check.sh [BIN_DIR]     (the kit's programs from BIN_DIR, else from PATH)
 # PELMORA_DISPLAY=headless replaces the terminal. Every interactive program of the script
 # reads the keys in PELMORA_KEYS from their start, and a `shot` among them photographs
-# the screen to PELMORA_SHOT-1.scr (4096 bytes: 2000 cells of character and attribute).
+# the screen to PELMORA_SHOT-1.scr (4096 bytes: 2000 cells of character and attribute)
+# and, beside it, PELMORA_SHOT-1.txt: the same screen as 25 lines of UTF-8 text.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -gt 0 ] && export PATH="$1:$PATH"
@@ -21,11 +22,8 @@ check() {
   else echo "FAIL $1: expected [$2], got [$3]"; failures=$((failures + 1)); fi
 }
 
-# The text of screen line N (1 to 25) in a photograph.
-screen_line() {
-  od -An -v -tu1 -w160 -N4000 "$1" |
-    awk -v n="$2" 'NR == n { s = ""; for (i = 1; i <= NF; i += 2) s = s sprintf("%c", $i); print s }'
-}
+# The text of screen line N (1 to 25) in a photograph's text form.
+screen_line() { sed -n "$2p" "${1%.scr}.txt"; }
 
 # Enter chooses "Count lines" in the menu and ends the pause as well.
 out=$(PELMORA_KEYS="Enter" "$here/report.sh" "$work/short.txt")

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # A menu-driven tour of the kit: each choice runs one of the kit's other programs.
-#   examples/demo.sh [BIN_DIR]      (default: build/bin beside this folder)
+#   examples/demo.sh [BIN_DIR]      (default: build/bin beside this folder, else the
+#                                    installed programs found on PATH)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-bin=${1:-$here/../build/bin}
+if [ $# -gt 0 ]; then bin=$1
+elif [ ! -x "$here/../build/bin/pelmora" ] && command -v pelmora >/dev/null; then
+  bin=$(dirname "$(command -v pelmora)")
+else bin=$here/../build/bin; fi
 if [ ! -x "$bin/pelmora" ]; then
   echo "The kit is not built in $bin yet. Build it first:" >&2
   echo "  cmake -S $here/.. -B $here/../build && cmake --build $here/../build -j" >&2

@@ -26,7 +26,7 @@ case $choice in
     list=$(mktemp)
     dirpick 10 3 "$folder/*.txt" "$list"
     if [ $? -eq 1 ] && [ -s "$list" ]; then
-      while read -r picked; do echo "Picked: $picked"; done < "$list"
+      while IFS= read -r picked; do echo "Picked: $picked"; done < "$list"
     else
       echo "Nothing picked."
     fi

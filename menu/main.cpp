@@ -9,6 +9,7 @@
 #include "menu/loop.h"
 #include "menu/menu.h"
 #include "screen/dos.h"
+#include "screen/kit.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   use_screen_options({.mono_hot_key_fg = 15});  // the menu's hot keys in white
   const int count = argc - 1;
   const char* const* args = argv + 1;
+  if (kit_switch(argc, argv) == KIT_SWITCH_VERSION) return print_kit_version("pelmora");
 
   Menu menu;
   init_menu(menu);

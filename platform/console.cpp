@@ -81,6 +81,7 @@ static bool open_backend(bool quiet) {
     backend = make_terminal_backend();
     silenced = quiet;
   }
+  read_idle_timeout(machine());
   int saved_stderr = -1;
   if (silenced) {
     std::fflush(stderr);
@@ -98,6 +99,7 @@ static bool open_backend(bool quiet) {
     ::close(saved_stderr);
   }
   if (!started) return false;
+  arm_idle_timeout(machine(), *backend);
   backend_slot() = std::move(backend);
   g_closed = false;
   static bool registered = false;

@@ -195,6 +195,28 @@ bool write_image(const std::string& path, const Machine& m) {
   return ::close(fd) == 0 && ok;
 }
 
+// The text photograph beside PATH.scr: PATH.txt, the 25 lines as UTF-8 (code page 437
+// shown as Unicode), 80 characters each and every line ended by a newline, so a script's
+// CI can diff what the screen showed.
+bool write_text_image(const std::string& scr_path, const Machine& m) {
+  std::string text;
+  text.reserve(SCREEN_CELLS * 3 + SCREEN_LINES);
+  for (int i = 0; i < SCREEN_CELLS; ++i) {
+    append_utf8(text, cp437_to_unicode(m.cells[static_cast<std::size_t>(i)].ch));
+    if (i % SCREEN_COLS == SCREEN_COLS - 1) text += '\n';
+  }
+  const std::string path = scr_path.substr(0, scr_path.size() - 4) + ".txt";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = write_all(fd, text.data(), text.size());
+  return ::close(fd) == 0 && ok;
+}
+
+bool write_photographs(const std::string& scr_path, const Machine& m) {
+  const bool image = write_image(scr_path, m);
+  return write_text_image(scr_path, m) && image;
+}
+
 class HeadlessBackend final : public Backend {
  public:
   bool start(Machine& m) override {
@@ -216,6 +238,7 @@ class HeadlessBackend final : public Backend {
   void poll_input(Machine&) override {}
 
   void wait_input(Machine& m, int) override {
+    if (next_ >= steps_.size() && let_timeout_pass(m)) return;
     if (next_ >= steps_.size()) {
       std::fflush(stdout);
       std::fprintf(stderr, "%s: input script exhausted\n", program_name());
@@ -242,7 +265,7 @@ class HeadlessBackend final : public Backend {
         break;
       case Step::shot:
         if (!shot_prefix_.empty())
-          write_image(shot_prefix_ + "-" + std::to_string(++shots_) + ".scr", m);
+          write_photographs(shot_prefix_ + "-" + std::to_string(++shots_) + ".scr", m);
         break;
     }
   }
@@ -254,12 +277,25 @@ class HeadlessBackend final : public Backend {
   }
 
   void stop(Machine& m) override {
-    if (!shot_prefix_.empty()) write_image(shot_prefix_ + "-end.scr", m);
+    if (!shot_prefix_.empty()) write_photographs(shot_prefix_ + "-end.scr", m);
   }
 
   bool headless() const override { return true; }
 
+  int64_t idle_clock_ms() override { return static_cast<int64_t>(clock_) * 1000; }
+
  private:
+  // With PELMORA_TIMEOUT a script that has run out is a user who types nothing more: the
+  // clock moves on to the deadline instead of the program ending at once. A few times
+  // only, so a program that does not end on the timeout's Esc still ends.
+  bool let_timeout_pass(const Machine& m) {
+    if (m.idle.period_ms <= 0 || timeouts_passed_ >= 4) return false;
+    ++timeouts_passed_;
+    const int64_t deadline_s = (m.idle.deadline_ms + 999) / 1000;
+    if (clock_ < deadline_s) clock_ = static_cast<std::time_t>(deadline_s);
+    return true;
+  }
+
   static bool mono_wanted() {
     const char* nc = std::getenv("NO_COLOR");
     return nc != nullptr && *nc != '\0';
@@ -290,6 +326,7 @@ class HeadlessBackend final : public Backend {
   std::string shot_prefix_;
   int shots_ = 0;
   std::time_t clock_ = 0;
+  int timeouts_passed_ = 0;
 };
 
 }  // namespace

@@ -78,7 +78,7 @@ bool key_waiting() {
   if (b == nullptr) return false;
   const bool clock = m.clock_read;
   m.clock_read = false;
-  b->wait_input(m, button_held(m) ? REPEAT_MS : clock ? ms_to_next_second() : -1);
+  wait_for_input(m, *b, button_held(m) ? REPEAT_MS : clock ? ms_to_next_second() : -1);
   return !m.keys.empty();
 }
 
@@ -88,10 +88,11 @@ uint16_t bios_read_key() {
   // Nothing to show meanwhile (no clock is drawn while the BIOS waits): sleep until a key.
   while (m.keys.empty()) {
     if (b == nullptr) return 0;
-    b->wait_input(m, WAIT_FOREVER);
+    wait_for_input(m, *b, WAIT_FOREVER);
   }
   const KeyEvent key = m.keys.front();
   m.keys.pop_front();
+  if (b != nullptr) note_key_read(m, *b);
   // Alt counts as held for the key it came with, until the next key is read.
   if (key.alt) m.shift |= SHIFT_ALT;
   else m.shift &= static_cast<uint8_t>(~SHIFT_ALT);
@@ -136,6 +137,7 @@ void mouse_interrupt(MouseRegs& r) {
         } else {
           b->poll_mouse(m);
         }
+        if (button_held(m)) note_user_input(m, *b);
       }
       r.bx = ms.buttons;
       r.cx = static_cast<uint16_t>(ms.x);

@@ -7,12 +7,14 @@
 #endif
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <deque>
 #include <memory>
 #include <string>
 
+#include "idle_timeout.h"
 #include "pc.h"
 
 namespace pc {
@@ -58,6 +60,7 @@ struct Machine {
   // The program uses no mouse: no driver answers and the terminal's mouse reporting stays
   // off, so the terminal keeps its own text selection.
   bool without_mouse = false;
+  IdleTimeout idle;  // PELMORA_TIMEOUT
 };
 
 Machine& machine();
@@ -103,6 +106,12 @@ class Backend {
   virtual void console_text(const Machine&, const char*, std::size_t) {}
   virtual void bell() {}
   virtual std::tm now() = 0;
+  // The clock the idle timeout counts on, in milliseconds from any origin: the real one
+  // here; the headless display's moves with its script.
+  virtual int64_t idle_clock_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
   // Around a child program that gets the terminal.
   virtual void suspend() {}
   // child_signal: the signal that ended the child, 0 when it exited.

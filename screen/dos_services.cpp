@@ -1,9 +1,15 @@
 // The DOS and run-time services, as the programs see them.
 #include "dos.h"
 
+#include "screen.h"
+
 #include "platform/pc.h"
 
-bool open_display(bool quiet, bool mouse) { return pc::open_display(quiet, mouse); }
+bool open_display(bool quiet, bool mouse) {
+  // Reported on standard error before the display takes the terminal.
+  if (!quiet) read_color_settings();
+  return pc::open_display(quiet, mouse);
+}
 void exit_program(int code) { pc::exit_program(code); }
 bool key_waiting() { return pc::key_waiting(); }
 void beep() { pc::beep(); }

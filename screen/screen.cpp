@@ -20,6 +20,7 @@ bool detect_mono() {
   pc::TextInfo info{};
   pc::con_get_info(info);
   mono_display = info.video_mode == pc::MODE_BW80 || info.video_mode == pc::MODE_MONO;
+  apply_color_settings();
   return mono_display;
 }
 
@@ -32,6 +33,7 @@ void use_mono_colors() {
   colors.bar_bg = 0;
   colors.bar_fg = 7;
   colors.hot_key_fg = g_options.mono_hot_key_fg;
+  apply_color_settings();
 }
 
 void capture_start_state(StartState& state) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/text_screen.h"
 
@@ -45,6 +46,18 @@ struct ColorScheme {
 };
 extern ColorScheme colors;
 extern bool mono_display;
+
+// PELMORA_COLORS='window_bg=1 window_fg=15 ...': members of the scheme by name, colours
+// 0 to 15, blank-separated. The entries are read once, before the display opens, and a
+// bad one is reported on standard error (after the program's name) and left out; the
+// rest are put over the scheme when the display's kind is known (detect_mono) and again
+// over the monochrome members (use_mono_colors). On a monochrome display set_fg's rule
+// still decides every foreground.
+void read_color_settings();
+void apply_color_settings();
+// The entries of settings put into scheme; the number of bad ones, each described on a
+// line of complaints.
+int set_colors_from(const char* settings, ColorScheme& scheme, std::string* complaints);
 
 // The console state captured at start and put back at exit.
 struct StartState {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "line_tools.h"
+#include "screen/kit.h"
 
 namespace {
 
@@ -23,10 +24,12 @@ void write_usage(pieces::LineOut& out) {
 int main(int argc, char** argv) {
   pieces::FdSink sink(STDOUT_FILENO);
   pieces::LineOut out(sink);
+  const KitSwitch kit = kit_switch(argc, argv);
+  if (kit == KIT_SWITCH_VERSION) return print_kit_version("addtext");
   const char mode = argc >= 4 ? argv[3][0] : '\0';
   // A mode that is not one of the four letters is a wrong command line like a missing
   // argument: the usage text, once, and the file is not read.
-  if (argc < 4 || argv[1][0] == '?' || (mode != 'I' && mode != 'i' && mode != 'A' && mode != 'a')) {
+  if (argc < 4 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP || (mode != 'I' && mode != 'i' && mode != 'A' && mode != 'a')) {
     write_usage(out);
     return pieces::finish("addtext", "", nullptr, out);
   }

@@ -1,9 +1,20 @@
 // HasMouse: the exit code says whether a mouse driver answers (1) or not (0).
 // Nothing is written; without any display there is no mouse either.
+#include <cstdio>
+
 #include "screen/dos.h"
+#include "screen/kit.h"
 #include "screen/mouse.h"
 
-int main() {
+int main(int argc, char** argv) {
+  switch (kit_switch(argc, argv)) {
+    case KIT_SWITCH_VERSION: return print_kit_version("hasmouse");
+    case KIT_SWITCH_HELP:
+      std::fputs("\nUsage:\n\tHASMOUSE\n\n"
+                 "\treturns 1 if a mouse driver answers, otherwise returns 0\n\n", stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case KIT_SWITCH_NONE: break;
+  }
   if (!open_display(true)) return 0;
   exit_program(reset_mouse() ? 1 : 0);
 }

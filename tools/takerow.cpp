@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "line_tools.h"
+#include "screen/kit.h"
 #include "screen/runtime.h"
 
 namespace {
@@ -24,7 +25,9 @@ void write_usage(pieces::LineOut& out) {
 int main(int argc, char** argv) {
   pieces::FdSink sink(STDOUT_FILENO);
   pieces::LineOut out(sink, 4096);
-  if (argc < 3 || argv[1][0] == '?') {
+  const KitSwitch kit = kit_switch(argc, argv);
+  if (kit == KIT_SWITCH_VERSION) return print_kit_version("takerow");
+  if (argc < 3 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP) {
     write_usage(out);
     return pieces::finish("takerow", "", nullptr, out);
   }

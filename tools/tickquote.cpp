@@ -1,10 +1,12 @@
 // TickQuote: copies standard input to standard output with a backquote before every %,
 // <, > and |, the characters that a menu file's item lines treat specially.
 //   TICKQUOTE <in >out
-// Arguments are ignored. A zero byte ends the line piece it is in.
+// Arguments are ignored, but for --version and --help alone. A zero byte ends the line
+// piece it is in.
 #include <unistd.h>
 
 #include "line_tools.h"
+#include "screen/kit.h"
 
 namespace {
 
@@ -25,7 +27,16 @@ class FlushingSource : public pieces::Source {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  switch (kit_switch(argc, argv)) {
+    case KIT_SWITCH_VERSION: return print_kit_version("tickquote");
+    case KIT_SWITCH_HELP:
+      std::fputs("\nUsage:\n\tTICKQUOTE <in >out\n\n"
+                 "\tcopies standard input to standard output with a backquote\n"
+                 "\tbefore every %, <, > and |\n\n", stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case KIT_SWITCH_NONE: break;
+  }
   pieces::FdSink sink(STDOUT_FILENO);
   pieces::LineOut out(sink);
   pieces::FdSource input(STDIN_FILENO);

@@ -9,11 +9,20 @@
 #include <cstdio>
 
 #include "screen/dos.h"
+#include "screen/kit.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 
 int main(int argc, char** argv) {
+  switch (kit_switch(argc, argv)) {
+    case KIT_SWITCH_VERSION: return print_kit_version("waitkey");
+    case KIT_SWITCH_HELP:
+      std::fputs("\nUsage:\n\tWAITKEY [prompt]\n\n"
+                 "\twrites the prompt and waits for a key or a mouse button\n\n", stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case KIT_SWITCH_NONE: break;
+  }
   if (!open_display()) return 1;
   mouse_present = reset_mouse();
   if (argc > 1) std::printf("%s ", argv[1]);

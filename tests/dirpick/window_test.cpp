@@ -163,11 +163,11 @@ TEST(PickWindow, HelpBoxAtItsFixedPlaceAndTheListUnchangedAfterIt) {
   EXPECT_EQ(run.shots[2].bytes, run.shots[0].bytes);
 }
 
-TEST(PickWindow, MonochromeMarksCannotBeSeen) {
+TEST(PickWindow, MonochromeMarksShowInHighIntensity) {
   const PickRun run = run_pick(folder_with(numbered(3)), kAt10And5, "Ins Down shot Esc",
                                {{"NO_COLOR", "1"}});
   ASSERT_EQ(run.shots.size(), 1u) << run.result.err;
-  EXPECT_EQ(run.shots[0].attr(13, 8), run.shots[0].attr(13, 10));
+  EXPECT_EQ(run.shots[0].attr(13, 8), run.shots[0].attr(13, 10) | 0x08);
   EXPECT_NE(run.shots[0].attr(13, 9), run.shots[0].attr(13, 8));  // the bar still shows
 }
 

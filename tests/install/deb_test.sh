@@ -20,8 +20,9 @@ deb=$(ls "$work"/out/pelmora-kit_*.deb 2>/dev/null | head -1)
 
 [ "$(dpkg-deb -f "$deb" Package)" = pelmora-kit ] || fail "package name"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
-for f in ./usr/bin/pelmora ./usr/share/man/man1/pelmora.1 ./usr/share/man/man5/pelmora-menu.5 \
-         ./usr/share/doc/pelmora-kit/README.md ./usr/share/doc/pelmora-kit/LICENSE; do
+for f in ./usr/bin/pelmora ./usr/share/man/man1/pelmora.1.gz ./usr/share/man/man5/pelmora-menu.5.gz \
+         ./usr/share/doc/pelmora-kit/README.md ./usr/share/doc/pelmora-kit/LICENSE \
+         ./usr/share/doc/pelmora-kit/copyright ./usr/share/doc/pelmora-kit/changelog.gz; do
   echo "$contents" | grep -qxF "$f" || fail "$f not in the package"
 done
 for program in "$build"/bin/*; do
@@ -46,8 +47,8 @@ status=$?
 [ "$status" = 0 ] || fail "pelmora without arguments: exit code $status"
 case $out in "Pelmora v"*) ;; *) fail "pelmora wrote no usage text" ;; esac
 # Minimal systems (container images) may keep dpkg from unpacking manual pages at all.
-if command -v man >/dev/null && [ -e /usr/share/man/man1/pelmora.1 ]; then
-  [ "$(man -w pelmora 2>&1)" = /usr/share/man/man1/pelmora.1 ] || fail "man -w pelmora"
+if command -v man >/dev/null && [ -e /usr/share/man/man1/pelmora.1.gz ]; then
+  [ "$(man -w pelmora 2>&1)" = /usr/share/man/man1/pelmora.1.gz ] || fail "man -w pelmora"
 fi
 dpkg -r pelmora-kit >"$work/log" 2>&1 || { cat "$work/log"; fail "dpkg -r"; }
 [ ! -e /usr/bin/pelmora ] || fail "/usr/bin/pelmora left after dpkg -r"

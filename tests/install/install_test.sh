@@ -22,6 +22,10 @@ for program in "$build"/bin/*; do
 done
 [ "$programs" -gt 0 ] || fail "no programs in $build/bin"
 [ -f "$prefix/share/man/man5/pelmora-menu.5" ] || fail "no pelmora-menu.5"
+[ -f "$prefix/share/man/man7/pelmora-kit.7" ] || fail "no pelmora-kit.7"
+for name in pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse; do
+  [ -f "$prefix/share/bash-completion/completions/$name" ] || fail "no bash completion for $name"
+done
 doc=$prefix/share/doc/pelmora-kit
 for f in README.md LICENSE CHANGELOG.md; do [ -f "$doc/$f" ] || fail "no $f in $doc"; done
 [ -x "$doc/examples/demo.sh" ] || fail "examples/demo.sh missing or not executable"

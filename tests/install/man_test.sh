@@ -14,6 +14,7 @@ for program in pelmora dirpick askvar takerow rowcount addtext waitkey tickquote
   [ -f "$src/man/$program.1" ] || fail "no man/$program.1"
 done
 [ -f "$src/man/pelmora-menu.5" ] || fail "no man/pelmora-menu.5"
+[ -f "$src/man/pelmora-kit.7" ] || fail "no man/pelmora-kit.7, the overview"
 
 for page in "$src"/man/*.[1-9]; do
   warnings=$(groff -man -ww -z "$page" 2>&1)

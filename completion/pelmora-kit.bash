@@ -1,0 +1,55 @@
+# bash completion for the Pelmora kit's nine programs. Installed once under each
+# program's name in bash-completion's folder, so whichever is completed first loads all.
+
+_pelmora_kit_files() {
+  local IFS=$'\n'
+  COMPREPLY+=($(compgen -f -- "$1"))
+}
+
+_pelmora_kit() {
+  local cur=${COMP_WORDS[COMP_CWORD]} program=${1##*/}
+  COMPREPLY=()
+  if [ "$COMP_CWORD" -eq 1 ] && [[ $cur == --* ]]; then
+    COMPREPLY=($(compgen -W '--help --version' -- "$cur"))
+    return
+  fi
+  case $program in
+    pelmora)
+      if [[ $cur == /* && $COMP_CWORD -gt 1 ]]; then
+        COMPREPLY=($(compgen -W '/Keep /NoRedraw /NoBar /NoWait /Message /LastItem /Beep
+          /SaveScr /GetScr' -- "$cur"))
+      elif [ "$COMP_CWORD" -eq 1 ] && [[ $cur == @* ]]; then
+        local IFS=$'\n' f
+        for f in $(compgen -f -- "${cur#@}"); do COMPREPLY+=("@$f"); done
+      fi ;;
+    dirpick)
+      # x y target_path output_filespec: a folder and a pattern, then the file to write.
+      case $COMP_CWORD in
+        3) local IFS=$'\n'
+           COMPREPLY=($(compgen -d -S / -- "$cur") "${cur%/*}${cur:+/}*.*")
+           [[ $cur == */* ]] || COMPREPLY[-1]='*.*'
+           compopt -o nospace 2>/dev/null ;;
+        4) _pelmora_kit_files "$cur" ;;
+      esac ;;
+    askvar)
+      # x y prompt variable width [/N]
+      case $COMP_CWORD in
+        4) COMPREPLY=($(compgen -v -- "$cur")) ;;
+        6) COMPREPLY=($(compgen -W '/N' -- "$cur")) ;;
+      esac ;;
+    takerow)
+      case $COMP_CWORD in
+        2) _pelmora_kit_files "$cur" ;;
+        3) COMPREPLY=($(compgen -W 'N' -- "$cur")) ;;
+      esac ;;
+    rowcount)
+      [ "$COMP_CWORD" -eq 1 ] && _pelmora_kit_files "$cur" ;;
+    addtext)
+      case $COMP_CWORD in
+        2) _pelmora_kit_files "$cur" ;;
+        3) COMPREPLY=($(compgen -W 'I i A a' -- "$cur")) ;;
+      esac ;;
+  esac
+}
+
+complete -F _pelmora_kit pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The bash completion: every program is completed, with its switches, @menu files and
+# DirPick's folders and patterns.
+#   completion_test.sh SOURCE_DIR
+set -u
+file=$(cd "$1" && pwd)/completion/pelmora-kit.bash
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+cd "$work" && mkdir docs && touch menu.mnu notes.txt
+
+# complete LINE: the words bash offers for the last word of LINE.
+complete_line() {
+  bash -c '
+    source "$1"
+    read -ra COMP_WORDS <<< "$2"
+    [[ $2 == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    _pelmora_kit "${COMP_WORDS[0]}"
+    printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd " "' _ "$file" "$1" 2>&1
+}
+
+for program in pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse; do
+  bash -c 'source "$1"; complete -p "$2"' _ "$file" "$program" >/dev/null 2>&1 || fail "$program: no completion"
+done
+check() {
+  local got
+  got=$(complete_line "$1")
+  [ "$got" = "$2" ] || fail "'$1': [$got], wanted [$2]"
+}
+check "waitkey --v" "--version"
+check "pelmora --" "--help --version"
+check "pelmora @m" "@menu.mnu"
+check "pelmora @menu.mnu /No" "/NoBar /NoRedraw /NoWait"
+check "dirpick 1 1 d" "*.* docs/"
+check "dirpick 1 1 docs/" "docs/*.*"
+check "dirpick 1 1 *.* n" "notes.txt"
+check "addtext x notes.txt " "A I a i"
+[ "$failures" = 0 ] && echo "completion ok"
+[ "$failures" = 0 ]
