@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "keys.h"
 #include "machine.h"
 
 namespace pc {
@@ -15,7 +16,7 @@ namespace {
 // A day is more than any script waits for an answer; the limit keeps the milliseconds
 // far from overflow.
 constexpr double kLongestTimeout = 86400.0;
-constexpr uint16_t kEscWord = 0x011B;  // scan code 01h, character 27
+
 
 void start_period(Machine& m, Backend& b) {
   m.idle.deadline_ms = b.idle_clock_ms() + m.idle.period_ms;
@@ -76,7 +77,7 @@ void wait_for_input(Machine& m, Backend& b, int timeout_ms) {
       start_period(m, b);
       return false;
     }
-    push_key(kEscWord);
+    push_key(KEY_ESC);
     idle.esc_pending = true;
     return true;
   };
