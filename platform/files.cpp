@@ -135,6 +135,9 @@ bool replace_in(const std::string& path, const void* data, std::size_t size, mod
       return replace_in(target_name, data, size, mode, keep_mode, links_left - 1);
     }
     if (!S_ISREG(old.st_mode)) return write_through_device(folder.get(), base, false, data, size);
+    // A file its owner made read-only stays as it is: a rename would replace it whatever
+    // its permissions say, where writing it in place is refused.
+    if (::faccessat(folder.get(), base.c_str(), W_OK, AT_EACCESS) != 0) return false;
   }
 
   std::string temp;
