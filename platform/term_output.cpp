@@ -287,11 +287,11 @@ void Renderer::console_colour(std::string& out, const Cell& c, bool fg_needed) {
 }
 
 // The cursor to a cell, by the shortest of the moves a terminal understands.
-void Renderer::move(std::string& out, int line, int col) {
+void Renderer::move(std::string& out, int line, int col, bool text_next) {
   const int wrap_line = wrap_line_;
   wrap_line_ = 0;
   // The next character written wraps to the next line's start by itself.
-  if (wrap_line > 0 && line == wrap_line + 1 && col == 1) {
+  if (text_next && wrap_line > 0 && line == wrap_line + 1 && col == 1) {
     cur_line_ = line;
     cur_col_ = col;
     return;
@@ -405,9 +405,9 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
           cur_col_ = col;
         }
       }
-      move(out, line, col);
-      colour(out, cell);
       const int run = erase_run(cells, line + view_.line, col, show_cols, view_.col);
+      move(out, line, col, run == 0);
+      colour(out, cell);
       if (run > 0) {
         end_text(out);
         append_csi(out, run, 'X');
@@ -437,7 +437,7 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
   const bool want_visible = (shape & CURSOR_HIDDEN) == 0 && in_view;
   // A hidden cursor still ends the frame on its cell: screen readers and braille
   // displays follow the terminal's cursor to the item being chosen.
-  if (in_view) move(out, cursor_line, cursor_col);
+  if (in_view) move(out, cursor_line, cursor_col, false);
   if (want_visible) {
     // The insert cursor (scan lines from the upper half down) shows as a block, the
     // normal underline cursor as the terminal's own.

@@ -117,7 +117,9 @@ class Renderer {
   bool pen_reversed() const;
   void colour(std::string& out, const Cell& c);
   void console_colour(std::string& out, const Cell& c, bool fg_needed);
-  void move(std::string& out, int line, int col);
+  // text_next: a character is written next (a cursor waiting to wrap takes it to the
+  // next line's start; an erase or a move would not).
+  void move(std::string& out, int line, int col, bool text_next = true);
   int erase_run(const CellGrid& cells, int line, int col, int last_col, int shift) const;
 };
 

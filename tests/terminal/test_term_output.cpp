@@ -351,6 +351,7 @@ TEST(TermOutput, EveryCellExactOnATerminalModel) {
                 {"mono", true, false, 25, 80, false, true},
                 {"wide, erase", false, true, 30, 100},
                 {"small", false, true, 12, 50},
+                {"small, auto margin", false, true, 12, 50, false, true, true},
                 {"console", false, true, 25, 80, true, true},
                 {"console, no erase", false, false, 25, 80, true}};
   const uint8_t attrs[] = {0x07, 0x1F, 0x17, 0x70, 0x4E, 0x00, 0x01, 0x0F, 0x9F, 0x30};
