@@ -100,8 +100,15 @@ TEST_F(PelmoraProgram, OnlyAnOrdinaryFileIsAMenuFile) {
 // holds, which ends the reading with its message.
 TEST_F(PelmoraProgram, AnOverlongLineIsReadInBoundedMemory) {
   const std::string path = menu_file("long.mnu", "1\n1\nT\n" + std::string(64 << 20, 'x') + "\n");
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer maps terabytes of shadow: there the reading is checked, and the bound
+  // by the plain build.
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 61440; ";
+#endif
   const RunResult r = run_program(
-      "/bin/sh", {"-c", "ulimit -v 61440; exec \"$0\" \"$@\"", bin_path("pelmora"), "@" + path, "/NoWait"},
+      "/bin/sh", {"-c", limit + "exec \"$0\" \"$@\"", bin_path("pelmora"), "@" + path, "/NoWait"},
       NO_DISPLAY, "", dir, 10000);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "\nPelmora error: Too many items (at most 96)\n");

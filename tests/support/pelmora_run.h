@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "photo.h"
@@ -25,6 +26,19 @@ struct Outcome {
   int bells() const { return static_cast<int>(std::count(result.out.begin(), result.out.end(), '\a')); }
 };
 
+// The photographs a run took, read back beside its result.
+inline Outcome with_photographs(RunResult result, const std::string& shot_prefix) {
+  Outcome run;
+  run.result = std::move(result);
+  for (int i = 1;; ++i) {
+    Photo p;
+    if (!p.load(shot_prefix + "-" + std::to_string(i) + ".scr")) break;
+    run.shots.push_back(p);
+  }
+  run.end.load(shot_prefix + "-end.scr");
+  return run;
+}
+
 // Runs the kit's program (its name in bin/) in the folder dir with args and the key script
 // keys, env added to the headless display's environment; the photographs are written as
 // shot_prefix-N.scr and read back.
@@ -33,15 +47,7 @@ inline Outcome run_headless(const std::string& program, const std::string& dir,
                             const EnvList& env, const std::string& shot_prefix) {
   EnvList all = headless_env(keys, shot_prefix);
   all.insert(all.end(), env.begin(), env.end());
-  Outcome run;
-  run.result = run_program(bin_path(program), args, all, "", dir, 10000);
-  for (int i = 1;; ++i) {
-    Photo p;
-    if (!p.load(shot_prefix + "-" + std::to_string(i) + ".scr")) break;
-    run.shots.push_back(p);
-  }
-  run.end.load(shot_prefix + "-end.scr");
-  return run;
+  return with_photographs(run_program(bin_path(program), args, all, "", dir, 10000), shot_prefix);
 }
 
 // The same run on a disk that is full once a file holds blocks × 512 bytes: a write past
@@ -55,15 +61,9 @@ inline Outcome run_headless_on_full_disk(const std::string& program, const std::
       "-c", "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"",
       bin_path(program)};
   shell_args.insert(shell_args.end(), args.begin(), args.end());
-  Outcome run;
-  run.result = run_program("/bin/sh", shell_args, headless_env(keys, shot_prefix), "", dir, 10000);
-  for (int i = 1;; ++i) {
-    Photo p;
-    if (!p.load(shot_prefix + "-" + std::to_string(i) + ".scr")) break;
-    run.shots.push_back(p);
-  }
-  run.end.load(shot_prefix + "-end.scr");
-  return run;
+  return with_photographs(
+      run_program("/bin/sh", shell_args, headless_env(keys, shot_prefix), "", dir, 10000),
+      shot_prefix);
 }
 
 inline Outcome run_pelmora(const std::string& dir, const std::vector<std::string>& args,
