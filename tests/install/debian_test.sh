@@ -30,9 +30,10 @@ deb=$(ls "$work"/pelmora-kit_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { tail -20 "$work/build.log"; echo "FAIL: dpkg-buildpackage made no package"; exit 1; }
 
 # lintian: any error or warning fails; the pedantic and informational notes are shown.
+# Its ELF index goes to a temporary file that it leaves behind: in the test's own folder.
 check() {
   local what=$1 deb=$2 out
-  out=$(lintian --pedantic --fail-on error,warning "$deb" 2>&1 | grep -v "root privileges is not recommended"; exit "${PIPESTATUS[0]}")
+  out=$(TMPDIR="$work" lintian --pedantic --fail-on error,warning "$deb" 2>&1 | grep -v "root privileges is not recommended"; exit "${PIPESTATUS[0]}")
   local status=$?
   [ -z "$out" ] || echo "$out" | sed "s/^/  $what: /"
   [ "$status" = 0 ] || fail "lintian on the package $what built"

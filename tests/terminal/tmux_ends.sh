@@ -21,7 +21,7 @@ check "/NoWait: the shell's screen stays" '^marker$'
 # A closed terminal window with SIGHUP ignored (nohup, trap '' HUP): the program ends as
 # a hang-up ends it, exit 129, instead of reading an empty terminal for ever.
 T new-window -d -t t -n gone \
-  "bash -c 'trap \"\" HUP; $BIN/waitkey & echo \$! >$WORK/gone.pid; wait \$!; echo \$? >$WORK/gone.rc'"
+  "XDG_RUNTIME_DIR=$WORK bash -c 'trap \"\" HUP; $BIN/waitkey & echo \$! >$WORK/gone.pid; wait \$!; echo \$? >$WORK/gone.rc'"
 # WaitKey's prompt shows it has the terminal.
 deadline=$((SECONDS + 10))
 until T capture-pane -p -t t:gone 2>/dev/null | grep -q 'continue\.\.\.$' || ((SECONDS > deadline)); do
