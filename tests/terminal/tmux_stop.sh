@@ -4,16 +4,24 @@
 . "$(dirname "$0")/tmux_lib.sh"
 start_shell
 
+# A menu stopped with Ctrl-Z, brought back with fg and ended with Esc. The menu is up when
+# its frame shows (the command line holds its items' names too, and fg's screen still
+# shows it); the next command is typed once the menu has ended, or it would be its keys.
+stop_and_end_menu() {  # [SWITCH]
+  run "$BIN/pelmora 10 5 Title Alpha Beta ${1:-}"
+  check "the menu shows" '║ Alpha +║'
+  T send-keys -t t C-z
+  check "Ctrl-Z gives the shell back" '^\[1\]\+ +Stopped'
+  check_absent "the menu has gone" '║ Alpha +║' 10
+  run "fg"
+  check "fg shows the menu again" '║ Alpha +║'
+  T send-keys -t t Escape
+  wait_prompt 10
+}
+
 run "clear; echo top-marker"
 check "the shell is ready" '^top-marker$'
-run "$BIN/pelmora 10 5 Title Alpha Beta"
-check "the menu shows" 'Alpha'
-T send-keys -t t C-z
-check "Ctrl-Z gives the shell back" '^\[1\]\+ +Stopped'
-run "fg"
-check "fg shows the menu again" 'Alpha'
-T send-keys -t t Escape
-wait_prompt 10
+stop_and_end_menu
 run 'echo rc=$?'
 check "the menu ends" '^rc=0$'
 check "the Stopped line survives the end" '^\[1\]\+ +Stopped'
@@ -22,16 +30,8 @@ check "the line before the program too" '^top-marker$'
 
 # With a kept screen the shell goes on below the menu, on the last line.
 run "clear"
-run "$BIN/pelmora 10 5 Title Alpha Beta /Keep"
-check "the menu shows" 'Alpha'
-T send-keys -t t C-z
-check "Ctrl-Z gives the shell back" '^\[1\]\+ +Stopped'
-run "fg"
-check "fg shows the menu again" 'Alpha'
-T send-keys -t t Escape
-# Typed before the menu has ended, the command would be the menu's keys.
-wait_prompt 10
+stop_and_end_menu /Keep
 run 'echo rc=$?'
 check "the menu ends, kept" '^rc=0$'
-check "the kept menu stays" 'Alpha'
+check "the kept menu stays" '║ Alpha +║'
 finish
