@@ -143,6 +143,13 @@ struct ScreenModel {
   }
 };
 
+// True when the program on the terminal has turned echo and line editing off (the
+// master's side reads the settings of the pair).
+bool program_has_terminal(int master) {
+  termios t{};
+  return tcgetattr(master, &t) == 0 && (t.c_lflag & (ICANON | ECHO)) == 0;
+}
+
 struct Case {
   std::string name{};
   std::vector<std::string> argv{};  // argv[0] is the program's name in BIN_DIR
@@ -270,7 +277,7 @@ Result run_session(const std::string& bin, const Case& c, const std::string& dir
   bool report_done = false, out_done = false;
   while (!(report_done && out_done)) {
     const int64_t now = now_ms();
-    if (now - start > 15000) {
+    if (now - start > 30000) {
       res.timed_out = true;
       kill(-shell, SIGKILL);
       kill(shell, SIGKILL);
@@ -280,8 +287,12 @@ Result run_session(const std::string& bin, const Case& c, const std::string& dir
       (void)!write(master, to_program.front().second.data(), to_program.front().second.size());
       to_program.pop_front();
     }
-    // Typed once the program has drawn and gone quiet (or after a second).
-    if (!typed && ((last_output > 0 && now - last_output >= 150) || now - start > 1000)) {
+    // Typed once the program has the terminal (echo and line editing off: keys typed
+    // before that are echoed by the terminal, as at a shell prompt), has drawn and has
+    // gone quiet. A program that never gets that far is given the keys after 10 s and
+    // fails its case.
+    if (!typed && ((program_has_terminal(master) && last_output > 0 && now - last_output >= 150) ||
+                   now - start > 10000)) {
       typed = true;
       typed_at = now;
       int64_t at = now;
