@@ -1,7 +1,7 @@
-// Directive lines as the reader has always taken them: every name in the case and form a
-// menu file may use, without its value, cut short, buried in other text, and lines that
-// hold two names. Each line is applied to a fresh menu and the outcome is every field a
-// directive can change.
+// Directive lines and switch texts as Pelmora has always taken them: every name in the
+// case and form a user may write, without its value, cut short, buried in other text, and
+// lines that hold two names. Each is applied to a fresh menu and the outcome is every
+// field it can change.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -239,6 +239,98 @@ TEST(DirectiveLines, EachLineChangesWhatItAlwaysHas) {
   ::setenv("PMT_VIEWER", "/usr/bin/view", 1);
   ::unsetenv("PMT_UNSET");
   for (const Line& l : kLines) EXPECT_EQ(outcome(l.line), l.outcome) << shown(l.line);
+}
+
+// The switch fields that differ from a fresh menu, "-" when none do.
+std::string switch_outcome(const char* text) {
+  Menu fresh, menu;
+  init_menu(fresh);
+  init_menu(menu);
+  apply_switch(menu, text);
+  std::string r;
+  char buffer[64];
+  auto field = [&](const char* name, auto Menu::*member) {
+    if (menu.*member == fresh.*member) return;
+    std::snprintf(buffer, sizeof buffer, "%s=%d ", name, int(menu.*member));
+    r += buffer;
+    menu.*member = fresh.*member;
+  };
+  if (menu.options != fresh.options) {
+    std::snprintf(buffer, sizeof buffer, "options=%02x ", unsigned(menu.options));
+    r += buffer;
+    menu.options = fresh.options;
+  }
+  field("keep", &Menu::keep);
+  field("no_redraw", &Menu::no_redraw);
+  field("no_bar", &Menu::no_bar);
+  field("first_item", &Menu::first_item);
+  field("no_wait", &Menu::no_wait);
+  field("message", &Menu::message);
+  field("last_item", &Menu::last_item);
+  field("beep", &Menu::beep);
+  if (std::memcmp(&menu, &fresh, sizeof menu) != 0) r += "other ";
+  if (r.empty()) return "-";
+  r.pop_back();
+  return r;
+}
+
+// Switch texts as collect_switches hands them on, without their "/".
+const Line kSwitches[] = {
+    {"Keep", "keep=1"},
+    {"keep", "keep=1"},
+    {"KEEP", "keep=1"},
+    {"Kee", "-"},
+    {"NoRedraw", "no_redraw=1"},
+    {"noredraw", "no_redraw=1"},
+    {"NoRedrawX", "no_redraw=1"},
+    {"Redraw", "-"},
+    {"NoBar", "no_bar=1"},
+    {"nobar", "no_bar=1"},
+    {"Bar", "-"},
+    {"+3", "first_item=2"},
+    {"+1", "-"},
+    {"+", "first_item=-1"},
+    {"+0", "first_item=-1"},
+    {"+-2", "first_item=-3"},
+    {"+x", "first_item=-1"},
+    {"X+5", "first_item=4"},
+    {"+70000", "first_item=4463"},
+    {"+NoWait", "first_item=-1 no_wait=1"},
+    {"NBEEP+", "first_item=-1 beep=1"},
+    {"BEEP+", "first_item=-1"},
+    {"5+", "first_item=-1"},
+    {"NoWait", "no_wait=1"},
+    {"nowait", "no_wait=1"},
+    {"Wait", "-"},
+    {"Message", "message=1"},
+    {"message", "message=1"},
+    {"Msg", "-"},
+    {"LastItem", "last_item=1"},
+    {"lastitem", "last_item=1"},
+    {"Last", "-"},
+    {"Beep", "beep=1"},
+    {"beep", "beep=1"},
+    {"GetScr", "options=80"},
+    {"getscr", "options=80"},
+    {"SaveScr", "options=40"},
+    {"savescr", "options=40"},
+    {"Save", "-"},
+    {"NoBarBeep", "no_bar=1 beep=1"},
+    {"KeepNoBarNoWaitMessageLastItemBeepGetScrSaveScrNoRedraw",
+     "options=c0 keep=1 no_redraw=1 no_bar=1 no_wait=1 message=1 last_item=1 beep=1"},
+    {"+2Keep", "keep=1 first_item=1"},
+    {"+2Beep", "first_item=1 beep=1"},
+    {"xKeep", "keep=1"},
+    {"Unknown", "-"},
+    {"", "-"},
+    {"SaveScr=x", "options=40"},
+    {"GetScrSaveScr", "options=c0"},
+    {"+Keep", "keep=1 first_item=-1"},
+    {"K+EEP", "first_item=-1"},
+};
+
+TEST(SwitchTexts, EachTextChangesWhatItAlwaysHas) {
+  for (const Line& l : kSwitches) EXPECT_EQ(switch_outcome(l.line), l.outcome) << l.line;
 }
 
 }  // namespace
