@@ -31,18 +31,19 @@ constexpr int HELP_ARG_SIZE = 18;
 // The widest text area whose padded items (text_width + 2) still fit item_text.
 constexpr int MAX_TEXT_WIDTH = ITEM_TEXT_SIZE - 3;
 
-// Bits of Menu::options.
-constexpr uint8_t FLAG_CLOCK = 0x01;
-constexpr uint8_t FLAG_BACKDROP = 0x02;
-constexpr uint8_t FLAG_WINDOW = 0x04;
-constexpr uint8_t FLAG_HOT_KEYS = 0x08;
-constexpr uint8_t FLAG_STATUS_BAR = 0x10;
-constexpr uint8_t FLAG_HELP_PROGRAM = 0x20;
-constexpr uint8_t FLAG_SAVE_SCREEN = 0x40;
-constexpr uint8_t FLAG_GET_SCREEN = 0x80;
+// Bits of Menu::options. The record never leaves the program, so the bits above the
+// eighth are free for new options.
+constexpr uint16_t FLAG_CLOCK = 0x01;
+constexpr uint16_t FLAG_BACKDROP = 0x02;
+constexpr uint16_t FLAG_WINDOW = 0x04;
+constexpr uint16_t FLAG_HOT_KEYS = 0x08;
+constexpr uint16_t FLAG_STATUS_BAR = 0x10;
+constexpr uint16_t FLAG_HELP_PROGRAM = 0x20;
+constexpr uint16_t FLAG_SAVE_SCREEN = 0x40;
+constexpr uint16_t FLAG_GET_SCREEN = 0x80;
 
 struct Menu {
-  uint8_t options;
+  uint16_t options;
   uint8_t keep;
   uint8_t no_redraw;
   uint8_t no_bar;
@@ -180,8 +181,8 @@ void copy_name(char (&field)[N], const char* text) {
 
 // ---- Directives and switches
 
-// One "#" line of a menu file (with its line feed). False after a "Missing %" message in a
-// Help= or SaveScr= value.
+// One "#" line of a menu file (with its line feed), by the table in directives.h. False
+// after a "Missing %" message in a Help= or SaveScr= value.
 bool apply_directive(Menu& menu, const char* line);
 
 constexpr int SWITCH_STRING_CHARS = 129;
