@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "menu/directives.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -28,6 +30,57 @@ TEST(Directive, NamesAreFoundAnywhereInTheOrderOfTheTable) {
   EXPECT_EQ(m.options, FLAG_WINDOW);
   EXPECT_STREQ(m.backdrop_text, " ");
   EXPECT_EQ(m.rows, 0);
+}
+
+std::string name_of(const char* line) {
+  const Directive* directive = find_directive(line);
+  return directive == nullptr ? "none" : directive->name;
+}
+
+// The pieces one after another.
+std::string joined(std::initializer_list<std::string> pieces) {
+  std::string text;
+  for (const std::string& piece : pieces) text += piece;
+  return text;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST(DirectiveTable, EveryNameReachesItsOwnRowInAnyCase) {
+  for (const Directive& row : directive_table()) {
+    const std::string name = row.name;
+    EXPECT_EQ(name_of(joined({"#", name, "\n"}).c_str()), name);
+    EXPECT_EQ(name_of(joined({"#", lower(name), " 4\n"}).c_str()), name);
+    EXPECT_EQ(name_of(joined({"#x", lower(name)}).c_str()), name);  // anywhere in the line
+    EXPECT_EQ(name_of(joined({"# ", name}).c_str()), "none");       // a comment
+  }
+}
+
+TEST(DirectiveTable, OfTwoNamesInALineTheEarlierRowWinsWhereverItStands) {
+  const auto rows = directive_table();
+  for (std::size_t first = 0; first < rows.size(); ++first)
+    for (std::size_t later = first + 1; later < rows.size(); ++later) {
+      const std::string line = joined({"#", lower(rows[later].name), " ", lower(rows[first].name)});
+      EXPECT_EQ(name_of(line.c_str()), rows[first].name) << line;
+    }
+
+  // Names count as text anywhere in the line, not as whole words: a longer made-up name
+  // that holds one is taken for it.
+  const struct {
+    const char* line;
+    const char* name;
+  } cases[] = {
+      {"#HelpWindow\n", "WINDOW"},          {"#BackDrop \"My Window\"\n", "WINDOW"},
+      {"#Help=backdrop.exe\n", "BACKDROP"}, {"#SaveScr=help=x\n", "HELP="},
+      {"#Help=savescr=x\n", "HELP="},        {"#Clock StatusBar\n", "STATUSBAR"},
+      {"#ExitY 3 Clock\n", "CLOCK"},        {"#AltX=5 ExitY\n", "EXITY"},
+      {"#NoClock\n", "CLOCK"},              {"#Help viewer\n", "none"},
+      {"#Win 3\n", "none"},                 {"#\n", "none"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(name_of(c.line), c.name) << c.line;
 }
 
 TEST(Directive, NumbersComeFromFixedColumns) {
