@@ -1,4 +1,4 @@
-# bash completion for the Pelmora kit's nine programs. Installed once under each
+# bash completion for the Pelmora kit's programs (programs.txt lists them). Installed once under each
 # program's name in bash-completion's folder, so whichever is completed first loads all.
 
 _pelmora_kit_files() {
