@@ -49,7 +49,11 @@ _pelmora_kit() {
         2) _pelmora_kit_files "$cur" ;;
         3) COMPREPLY=($(compgen -W 'I i A a' -- "$cur")) ;;
       esac ;;
+    fillbar)
+      # x y width title [/Keep]
+      [ "$COMP_CWORD" -eq 5 ] && COMPREPLY=($(compgen -W '/Keep' -- "$cur")) ;;
   esac
 }
 
-complete -F _pelmora_kit pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse
+complete -F _pelmora_kit pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse \
+  fillbar

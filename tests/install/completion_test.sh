@@ -39,5 +39,6 @@ check "dirpick 1 1 d" "*.* docs/"
 check "dirpick 1 1 docs/" "docs/*.*"
 check "dirpick 1 1 *.* n" "notes.txt"
 check "addtext x notes.txt " "A I a i"
+check "fillbar 10 10 50 Copying /" "/Keep"
 [ "$failures" = 0 ] && echo "completion ok"
 [ "$failures" = 0 ]
