@@ -24,7 +24,6 @@
 namespace {
 
 constexpr uint8_t FRAME_LINE = 0xCD;
-constexpr uint8_t CLOSE_MARK = 0xFE;
 // What one pass reads at most before it draws: a stream that never pauses still gets
 // its screen updated and its keys looked at.
 constexpr std::size_t PASS_BYTES = 1 << 20;
@@ -41,18 +40,6 @@ struct GaugeView {
 void put_cell(int x, int y, GaugeCell cell) {
   goto_xy(x, y);
   put_char_attr(cell.ch, cell.attr, 1, 0);
-}
-
-void draw_close_box(bool shown) {
-  const uint8_t attr = window_attr();
-  if (shown) {
-    put_text_at(3, 1, "[ ]", 3, attr, 0);
-    put_cell(4, 1, {CLOSE_MARK, attr_of(colors.window_bg, colors.top_bg)});
-  } else {
-    const char line[3] = {static_cast<char>(FRAME_LINE), static_cast<char>(FRAME_LINE),
-                          static_cast<char>(FRAME_LINE)};
-    put_text_at(3, 1, line, 3, attr, 0);
-  }
 }
 
 void open_gauge_window(GaugeView& view) {
