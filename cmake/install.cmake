@@ -5,7 +5,7 @@
 # licence, change log and examples to P/share/doc/pelmora-kit.
 include(GNUInstallDirs)
 
-set(PELMORA_PROGRAMS pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse)
+# PELMORA_PROGRAMS comes from programs.txt (cmake/programs.cmake).
 set(PELMORA_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/pelmora-kit)
 
 # The programs and their pages are installed once every folder has defined its targets,
@@ -27,7 +27,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
               ${CMAKE_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${PELMORA_DOC_DIR})
 # bash-completion loads a command's completion from the file of its name: each name gets
-# the one file, which completes all nine.
+# the one file, which completes them all.
 foreach(program IN LISTS PELMORA_PROGRAMS)
   install(FILES ${CMAKE_SOURCE_DIR}/completion/pelmora-kit.bash
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME ${program})

@@ -1,4 +1,4 @@
-# bash completion for the Pelmora kit's nine programs. Installed once under each
+# bash completion for the Pelmora kit's programs (programs.txt lists them). Installed once under each
 # program's name in bash-completion's folder, so whichever is completed first loads all.
 
 _pelmora_kit_files() {
@@ -49,7 +49,11 @@ _pelmora_kit() {
         2) _pelmora_kit_files "$cur" ;;
         3) COMPREPLY=($(compgen -W 'I i A a' -- "$cur")) ;;
       esac ;;
+    fillbar)
+      # x y width title [/Keep]
+      [ "$COMP_CWORD" -eq 5 ] && COMPREPLY=($(compgen -W '/Keep' -- "$cur")) ;;
   esac
 }
 
-complete -F _pelmora_kit pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse
+complete -F _pelmora_kit pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse \
+  fillbar

@@ -64,6 +64,16 @@ while :; do
         eval "$out"
         pelmora "@$here/hello.mnu"
       fi ;;
+    9)
+      # FillBar reads percentages and text lines from a pipe; Esc stops it with 1.
+      for i in $(seq 0 5 100); do
+        echo "Step $((i / 5 + 1)) of 21"
+        echo "$i"
+        sleep 0.1
+      done | fillbar 20 9 40 "FillBar"
+      if [ "${PIPESTATUS[1]}" -eq 1 ]; then echo "Stopped with Esc."
+      else echo "FillBar read every step."; fi
+      pause ;;
     0|99|200) echo "Bye."; exit 0 ;;
     *) echo "Pelmora returned $choice."; exit 1 ;;
   esac

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint8_t FRAME_LINE = 0xCD;
-constexpr uint8_t CLOSE_MARK = 0xFE;
 constexpr uint8_t POINTER = 0x10;
 constexpr uint8_t UP_ARROW = 0x1E;
 constexpr uint8_t DOWN_ARROW = 0x1F;
@@ -115,18 +114,6 @@ void draw_menu_window(const Menu& menu) {
                 window_attr(), 0);
   }
   if (menu.item_count > menu.rows) draw_scroll_bar(menu);
-}
-
-void draw_close_box(bool shown) {
-  const uint8_t attr = window_attr();
-  if (shown) {
-    put_text_at(3, 1, "[ ]", 3, attr, 0);
-    put_cell(4, 1, CLOSE_MARK, attr_of(colors.window_bg, colors.top_bg));
-  } else {
-    const char line[3] = {static_cast<char>(FRAME_LINE), static_cast<char>(FRAME_LINE),
-                          static_cast<char>(FRAME_LINE)};
-    put_text_at(3, 1, line, 3, attr, 0);
-  }
 }
 
 void draw_items(const Menu& menu, int first, int end) {

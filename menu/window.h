@@ -7,6 +7,7 @@
 
 #include "menu/menu.h"
 #include "screen/list.h"
+#include "screen/window.h"  // draw_close_box
 
 // Moves and trims a window that would not lie on the 80 x 25 screen so that it does:
 // rows above 20 shrink to 20 (the window scrolls instead), a text area wider than 72
@@ -22,7 +23,6 @@ void fit_menu_window(Menu& menu);
 void select_menu_frame(const Menu& menu);
 
 void draw_menu_window(const Menu& menu);
-void draw_close_box(bool shown);
 void draw_items(const Menu& menu, int first, int end);
 void draw_scroll_bar(const Menu& menu);
 void move_scroll_thumb(const Menu& menu, int from_item, int to_item);

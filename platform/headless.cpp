@@ -245,6 +245,19 @@ class HeadlessBackend final : public Backend {
       std::fflush(stderr);
       exit_program(255);
     }
+    take_step(m);
+  }
+
+  // The data first: a token is taken only while fd has nothing to give, so a test that
+  // writes its data before the program starts knows what the screen shows at each token.
+  bool wait_input_or(Machine& m, int fd) override {
+    if (stream_ready(fd, 0)) return true;
+    if (next_ >= steps_.size()) return stream_ready(fd, WAIT_FOREVER);
+    take_step(m);
+    return false;
+  }
+
+  void take_step(Machine& m) {
     const Step& s = steps_[next_++];
     switch (s.kind) {
       case Step::key:

@@ -6,8 +6,10 @@
 // short repeat interval while a button is held), so a polling loop sleeps instead of
 // spinning while its clock still ticks and a held button still repeats at a steady pace,
 // and an idle program with no clock is not woken at all.
+#include <poll.h>
 #include <time.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "machine.h"
@@ -100,6 +102,24 @@ uint16_t bios_read_key() {
 }
 
 uint8_t bios_shift_state() { return machine().shift; }
+
+bool key_in_buffer() { return !machine().keys.empty(); }
+
+bool stream_ready(int fd, int timeout_ms) {
+  pollfd p{fd, POLLIN, 0};
+  int ready;
+  while ((ready = ::poll(&p, 1, timeout_ms)) < 0 && errno == EINTR) {
+  }
+  return ready != 0;  // an error of poll itself is the stream's error: the read reports it
+}
+
+bool wait_input_or_stream(int fd) {
+  Machine& m = machine();
+  m.held_reads = 0;
+  Backend* b = current_backend();
+  if (b == nullptr) return stream_ready(fd, WAIT_FOREVER);
+  return b->wait_input_or(m, fd);
+}
 
 void mouse_interrupt(MouseRegs& r) {
   Machine& m = machine();

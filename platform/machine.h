@@ -94,6 +94,9 @@ class Backend {
   virtual void poll_input(Machine& m) = 0;
   // The same for a read of the mouse driver's state.
   virtual void poll_mouse(Machine& m) { poll_input(m); }
+  // wait_input_or_stream (pc.h): shows what changed, takes input already pending, and when
+  // there is none waits for input or for fd; whether fd is ready.
+  virtual bool wait_input_or(Machine& m, int fd) = 0;
   // Shows what changed, takes input already pending, and when there is none waits up to
   // timeout_ms for it (WAIT_FOREVER: until input or a signal). The headless display
   // takes the next script token instead (and ends the program when the script is used
@@ -133,6 +136,8 @@ int ms_to_next_second();
 std::tm wall_clock_time();
 // A wait for input with no time limit.
 constexpr int WAIT_FOREVER = -1;
+// Whether fd has something to read (data, its end, an error) within timeout_ms.
+bool stream_ready(int fd, int timeout_ms);
 // How long a held button waits between repeats.
 constexpr int REPEAT_MS = 40;
 

@@ -120,6 +120,15 @@ bool key_waiting();
 // low byte, the character in the high byte (0 for an extended key). The PC's BIOS had
 // the two the other way round; here every layer has the one order read_key gives.
 uint16_t bios_read_key();
+// True when a key is in the keyboard buffer now; never waits.
+bool key_in_buffer();
+// For a program that waits for its data and its user at once (a gauge fed through a
+// pipe): waits until a key or a mouse event comes or fd has something to read (data, its
+// end, an error), and returns whether fd is ready. Nothing else wakes it: no clock, and no
+// PELMORA_TIMEOUT, which is for a program that waits for its user alone. The headless
+// display takes no script token while fd is ready; otherwise it takes one, and once the
+// script is used up it waits for fd alone (the data decides when the program ends).
+bool wait_input_or_stream(int fd);
 // Function 02h: the shift state; bit 3 (0x08) is Alt, held for an Alt-letter key until
 // the next key is read.
 constexpr uint8_t SHIFT_ALT = 0x08;

@@ -119,6 +119,7 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   void poll_input(Machine& m) override;
   void poll_mouse(Machine& m) override;
   void wait_input(Machine& m, int timeout_ms) override;
+  bool wait_input_or(Machine& m, int fd) override;
   void console_text(const Machine& m, const char* text, std::size_t length) override;
   void bell() override;
   std::tm now() override;
@@ -547,6 +548,23 @@ void TerminalBackend::wait_input(Machine& m, int timeout_ms) {
   if (ready > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) die(SIGHUP);
   handle_signals(&m);
   if (!read_input(m, ready > 0 && (p[0].revents & POLLIN))) die(SIGHUP);
+}
+
+bool TerminalBackend::wait_input_or(Machine& m, int data_fd) {
+  if (!started_ || stopped_) return stream_ready(data_fd, WAIT_FOREVER);
+  present(m);
+  handle_signals(&m);
+  if (hold_reads_ == 0 && !read_input(m, false)) die(SIGHUP);
+  // A key or a button change the program has not seen yet: only a look at the stream.
+  int wait = !m.keys.empty() || hold_reads_ > 0 ? 0 : WAIT_FOREVER;
+  const int esc = decoder_.timeout_ms(monotonic_ms());
+  if (esc >= 0 && (wait < 0 || esc < wait)) wait = esc;
+  pollfd p[3] = {{fd_, POLLIN, 0}, {data_fd, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
+  const int ready = ::poll(p, signals_.wake_fd() >= 0 ? 3 : 2, wait);
+  if (ready > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) die(SIGHUP);
+  handle_signals(&m);
+  if (hold_reads_ == 0 && !read_input(m, ready > 0 && (p[0].revents & POLLIN))) die(SIGHUP);
+  return ready > 0 && p[1].revents != 0;
 }
 
 // m is nullptr while the run stops: an ending signal then ends it once it has stopped.

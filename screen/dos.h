@@ -19,6 +19,14 @@ bool open_display(bool quiet = false, bool mouse = true);
 // True when a key is waiting (it may wait a little while nothing happens, so polling
 // loops stay idle).
 bool key_waiting();
+// True when a key is in the keyboard buffer; never waits.
+bool key_in_buffer();
+// For a program fed through a pipe: waits until a key or a mouse event comes or fd has
+// something to read (data, its end, an error); true when fd is ready. No clock and no
+// PELMORA_TIMEOUT wake it. In the headless display the data comes first: a script token
+// is taken only while fd has nothing to give, and once the script is used up the wait is
+// for fd alone.
+bool wait_key_or_stream(int fd);
 // The bell: BEL on standard output.
 void beep();
 

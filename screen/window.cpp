@@ -13,6 +13,19 @@ void put_at(int col, int line, uint8_t ch, uint8_t attr) {
 }
 }  // namespace
 
+void draw_close_box(bool shown) {
+  constexpr uint8_t kCloseMark = 0xFE;
+  const uint8_t attr = window_attr();
+  if (shown) {
+    put_text_at(3, 1, "[ ]", 3, attr, 0);
+    put_at(4, 1, kCloseMark, attr_of(colors.window_bg, colors.top_bg));
+  } else {
+    const char line[3] = {static_cast<char>(kDouble[1]), static_cast<char>(kDouble[1]),
+                          static_cast<char>(kDouble[1])};
+    put_text_at(3, 1, line, 3, attr, 0);
+  }
+}
+
 void open_window(int left, int top, int right, int bottom, int8_t keep) {
   if (keep != 0) {
     text_window(left + 2, top + 1, right - 2, bottom - 1);

@@ -2,7 +2,7 @@
 # tests/console/run and bench/console/run (sourced; bash).
 #
 # A Debian kernel, fetched as a user would and never installed, boots in QEMU without
-# KVM from an initramfs of static busybox, the nine static programs and the terminfo
+# KVM from an initramfs of static busybox, the kit's static programs and the terminfo
 # entries of the terminals tried. The guest sees:
 #   tty1   the VGA text console (vgacon); keys come through the monitor's sendkey
 #   ttyS0  a serial terminal at 9600 baud; its bytes are the host's FIFOs s0.in / s0.out
@@ -12,7 +12,8 @@
 #
 # Needs BUILD (a build folder with bin/) and SRC (the source tree) set by the caller.
 
-CONSOLE_PROGRAMS="pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse"
+# The kit's programs: the one list, programs.txt.
+CONSOLE_PROGRAMS=$(grep -E '^[a-z][a-z0-9]*$' "$SRC/programs.txt")
 QEMU_PID=
 CONSOLE_PIDS=()
 RUN=

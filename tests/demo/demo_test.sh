@@ -13,7 +13,7 @@ fail() { echo "FAIL: $1"; FAILED=1; }
 
 # Stand-in bin folder: the real tools, a pelmora that returns the next listed code.
 mkdir "$WORK/bin"
-for t in hasmouse waitkey rowcount takerow addtext tickquote dirpick askvar; do ln -s "$BIN/$t" "$WORK/bin/$t"; done
+for t in hasmouse waitkey rowcount takerow addtext tickquote dirpick askvar fillbar; do ln -s "$BIN/$t" "$WORK/bin/$t"; done
 cat > "$WORK/bin/pelmora" <<'SH'
 #!/usr/bin/env bash
 printf '%s\n' "$*" >> "$DEMO_WORK/args"
@@ -52,6 +52,14 @@ PELMORA_KEYS='"bob" Enter' bash "$DEMO" "$WORK/bin" >/dev/null 2>&1
 if sed -n 2p "$WORK/args" | grep -q 'hello\.mnu$' && [ "$(sed -n 2p "$WORK/names")" = BOB ]; then
   ok "the name asked is shown back by the next menu"
 else fail "ask a name: $(cat "$WORK/args" "$WORK/names")"; fi
+
+# Show progress: FillBar takes the loop's steps to their end; Esc stops it.
+printf '9\n99\n' > "$WORK/answers"
+out=$(PELMORA_KEYS="x" bash "$DEMO" "$WORK/bin" 2>&1)
+case $out in *"FillBar read every step."*) ok "FillBar runs to the end of its input" ;; *) fail "fillbar: $out" ;; esac
+printf '9\n99\n' > "$WORK/answers"
+out=$(PELMORA_KEYS="Esc x" bash "$DEMO" "$WORK/bin" 2>&1)
+case $out in *"Stopped with Esc."*) ok "Esc stops FillBar" ;; *) fail "fillbar, Esc: $out" ;; esac
 
 # Not built: a message that says what to do, not "command not found".
 out=$(bash "$DEMO" "$WORK/none" 2>&1); rc=$?

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The bash completion: every program is completed, with its switches, @menu files and
 # DirPick's folders and patterns.
-#   completion_test.sh SOURCE_DIR
+#   completion_test.sh SOURCE_DIR PROGRAM...     (the programs of programs.txt)
 set -u
 file=$(cd "$1" && pwd)/completion/pelmora-kit.bash
+shift
+programs=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -21,7 +23,7 @@ complete_line() {
     printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd " "' _ "$file" "$1" 2>&1
 }
 
-for program in pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse; do
+for program in "${programs[@]}"; do
   bash -c 'source "$1"; complete -p "$2"' _ "$file" "$program" >/dev/null 2>&1 || fail "$program: no completion"
 done
 check() {
@@ -37,5 +39,6 @@ check "dirpick 1 1 d" "*.* docs/"
 check "dirpick 1 1 docs/" "docs/*.*"
 check "dirpick 1 1 *.* n" "notes.txt"
 check "addtext x notes.txt " "A I a i"
+check "fillbar 10 10 50 Copying /" "/Keep"
 [ "$failures" = 0 ] && echo "completion ok"
 [ "$failures" = 0 ]

@@ -2,9 +2,10 @@
 # cmake --install into a temporary prefix, and with DESTDIR: every program built lands in
 # bin with its manual page, the menu file page in man5, the documents and examples in
 # share/doc/pelmora-kit; the installed programs run from there.
-#   install_test.sh BUILD_DIR
+#   install_test.sh BUILD_DIR PROGRAM...     (the programs of programs.txt)
 set -u
 build=$1
+shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -23,7 +24,7 @@ done
 [ "$programs" -gt 0 ] || fail "no programs in $build/bin"
 [ -f "$prefix/share/man/man5/pelmora-menu.5" ] || fail "no pelmora-menu.5"
 [ -f "$prefix/share/man/man7/pelmora-kit.7" ] || fail "no pelmora-kit.7"
-for name in pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse; do
+for name in "$@"; do
   [ -f "$prefix/share/bash-completion/completions/$name" ] || fail "no bash completion for $name"
 done
 doc=$prefix/share/doc/pelmora-kit

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# The manual pages: each of the nine programs has one, every page renders without a
-# warning, and for every program whose README section has an exit code table the codes
-# in the page's EXIT STATUS list are the table's.
-#   man_test.sh SOURCE_DIR
+# The manual pages: each of the kit's programs (programs.txt, handed over by CMake) has
+# one, every page renders without a warning (groff; mandoc -Tlint too where installed),
+# and for every program whose README section has an exit code table the codes in the
+# page's EXIT STATUS list are the table's.
+#   man_test.sh SOURCE_DIR PROGRAM...
 set -u
 src=$1
+shift
+[ $# -gt 0 ] || { echo "FAIL: no programs named (CMake passes the list of programs.txt)"; exit 1; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 command -v groff >/dev/null ||
   { echo "FAIL: groff is not installed (bash tests/install-deps test installs groff-base)"; exit 1; }
 
-for program in pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse; do
+for program in "$@"; do
   [ -f "$src/man/$program.1" ] || fail "no man/$program.1"
 done
 [ -f "$src/man/pelmora-menu.5" ] || fail "no man/pelmora-menu.5"
@@ -19,6 +22,10 @@ done
 for page in "$src"/man/*.[1-9]; do
   warnings=$(groff -man -ww -z "$page" 2>&1)
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+  if command -v mandoc >/dev/null; then
+    warnings=$(mandoc -Tlint -W warning "$page" 2>&1)
+    [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+  fi
 done
 
 # "program code" lines: the numbers in the first column of each README exit code table,

@@ -2,6 +2,8 @@
 // every program, and PELMORA_TIMEOUT on the interactive ones, in the headless display.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,13 @@ namespace {
 
 using namespace testing_support;
 
-const std::vector<std::string> PROGRAMS = {"pelmora", "dirpick", "askvar",    "takerow", "rowcount",
-                                           "addtext", "waitkey", "tickquote", "hasmouse"};
+// The kit's programs, from programs.txt.
+const std::vector<std::string> PROGRAMS = [] {
+  std::vector<std::string> names;
+  std::istringstream list(PELMORA_KIT_PROGRAMS);
+  for (std::string name; list >> name;) names.push_back(name);
+  return names;
+}();
 
 TEST(KitSwitches, VersionIsOneLineWithTheKitsVersionAndExitZero) {
   for (const std::string& program : PROGRAMS) {
@@ -26,11 +33,14 @@ TEST(KitSwitches, VersionIsOneLineWithTheKitsVersionAndExitZero) {
 
 TEST(KitSwitches, HelpWritesTheUsageTextAndExitsZero) {
   // The usage text each program writes for a command line it cannot use.
-  const std::vector<std::pair<std::string, std::string>> usage_marks = {
+  const std::map<std::string, std::string> usage_marks = {
       {"pelmora", "Pelmora v4.00.00  Usage:"}, {"dirpick", "DirPick v"},    {"askvar", "ASKVAR v"},
       {"takerow", "TakeRow v"},               {"rowcount", "RowCount v"},  {"addtext", "ADDTEXT text"},
-      {"waitkey", "WAITKEY [prompt]"},        {"tickquote", "TICKQUOTE"},  {"hasmouse", "HASMOUSE"}};
-  for (const auto& [program, mark] : usage_marks) {
+      {"waitkey", "WAITKEY [prompt]"},        {"tickquote", "TICKQUOTE"},  {"hasmouse", "HASMOUSE"},
+      {"fillbar", "FILLBAR x y width title"}};
+  for (const std::string& program : PROGRAMS) {
+    ASSERT_EQ(usage_marks.count(program), 1u) << program << ": no usage text known to this test";
+    const std::string& mark = usage_marks.at(program);
     // No display at all: --help needs none, and waitkey no longer takes it as its prompt.
     const RunResult r = run_program(bin_path(program), {"--help"}, {{"PELMORA_DISPLAY", ""}});
     EXPECT_EQ(r.exit_code, 0) << program;
