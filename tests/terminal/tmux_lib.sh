@@ -63,11 +63,24 @@ WATCHDOG=$!
 disown "$WATCHDOG"
 
 start_shell() {  # [TERM]
-  T new-session -d -x 80 -y 25 -s t \
-    "env -i HOME=$WORK HISTFILE= PATH=/usr/bin:/bin TERM=${1:-xterm-256color} XDG_RUNTIME_DIR=$WORK PS1='$ ' bash --norc --noprofile"
-  T set-option -g status off
-  T resize-window -t t -x 80 -y 25 >/dev/null 2>&1
-  wait_for '^\$ ?$' 10 || { echo "FAIL: the shell did not start"; exit 1; }
+  local deadline=$((SECONDS + 20))
+  # A server ended by the step before may still be going, and a session opened on its
+  # socket goes with it: the session is opened again until it holds a prompt.
+  while ((SECONDS <= deadline)); do
+    T has-session -t t 2>/dev/null ||
+      T new-session -d -x 80 -y 25 -s t \
+        "env -i HOME=$WORK HISTFILE= PATH=/usr/bin:/bin TERM=${1:-xterm-256color} XDG_RUNTIME_DIR=$WORK PS1='$ ' bash --norc --noprofile" \
+        2>/dev/null
+    if T has-session -t t 2>/dev/null; then
+      T set-option -g status off
+      T resize-window -t t -x 80 -y 25 >/dev/null 2>&1
+      wait_for '^\$ ?$' 2 && T has-session -t t 2>/dev/null && return 0
+    else
+      sleep 0.1
+    fi
+  done
+  echo "FAIL: the shell did not start"
+  exit 1
 }
 
 screen() { T capture-pane -p -t t; }
