@@ -243,49 +243,41 @@ void show_help_box() {
   restore_start_state(state);
 }
 
-bool run_pick_list(PickList& list) {
-  ScreenImage saved{};
-  cursor_hidden();
-  save_screen(saved);
-  fit_pick_window(list);
+namespace {
 
-  ListView view = start_view(0, list.file_count, list.rows);
-  draw_pick_window(list);
-  draw_rows(list, view.top, view.bottom + 1);
-  if (list.file_count > list.rows) move_scroll_thumb(list, 0, view.current);
-  draw_current_row(list, view.current, 3);
-  show_pointer(true);
+// The list window's part of the list pass: DirPick's mappers, its marks and its drawing.
+class PickListPolicy final : public ListPolicy {
+ public:
+  explicit PickListPolicy(PickList& list) : ListPolicy(list.file_count, list.rows), list_(list) {}
 
   bool aborted = false;
-  ListPolicy policy;
-  policy.item_count = list.file_count;
-  policy.rows = list.rows;
-  policy.mouse = [&list](uint16_t buttons, ListView& v) {
+
+  ListInput mouse(uint16_t buttons, ListView& v) override {
     // The right button aborts; a left press at the same time has the last word.
     ListInput input;
     if (buttons & 2) input = ListInput{PICK_ABORT, -1, true};
     if (buttons & 1) {
-      const PickClick click = read_pick_click(list, v.current, v.top);
+      const PickClick click = read_pick_click(list_, v.current, v.top);
       // A held scroll arrow is paced by the key test; a finished click is obeyed at once.
       input = ListInput{click.command, -1, click.wait_release || !left_button_down()};
     }
     return input;
-  };
-  policy.key = [] { return ListInput{key_command(), -1, false}; };
-  policy.act = [&list, &aborted](const ListInput& input, ListView& v) {
+  }
+  ListInput key() override { return ListInput{key_command(), -1, false}; }
+  bool act(const ListInput& input, ListView& v) override {
     switch (input.action) {
       case PICK_TOGGLE: {
-        uint8_t& mark = list.marks[static_cast<std::size_t>(v.current)];
+        uint8_t& mark = list_.marks[static_cast<std::size_t>(v.current)];
         mark = mark != 0 ? 0 : colors.mark_fg;
         show_pointer(false);
-        draw_current_row(list, v.current, 3 + v.current - v.top);
+        draw_current_row(list_, v.current, 3 + v.current - v.top);
         show_pointer(true);
         return false;
       }
       case PICK_HELP:
         show_pointer(false);
         show_help_box();
-        select_pick_frame(list);
+        select_pick_frame(list_);
         show_pointer(true);
         return false;
       case PICK_CONTINUE:
@@ -299,22 +291,43 @@ bool run_pick_list(PickList& list) {
       default:  // PICK_MOVED: the click has moved the bar already
         return false;
     }
-  };
-  policy.hide_mark = [&list](const ListView& v) {
-    draw_plain_row(list, v.current, 3 + v.current - v.top);
-  };
-  policy.show_mark = [&list](const ListView& v) {
-    draw_current_row(list, v.current, 3 + v.current - v.top);
-  };
+  }
+  void hide_mark(const ListView& v) override {
+    draw_plain_row(list_, v.current, 3 + v.current - v.top);
+  }
+  void show_mark(const ListView& v) override {
+    draw_current_row(list_, v.current, 3 + v.current - v.top);
+  }
   // The row's text starts after one blank.
-  policy.rest_cursor = [](const ListView& v) { goto_xy(3, 3 + v.current - v.top); };
-  policy.draw_rows = [&list](const ListView& v) { draw_rows(list, v.top, v.bottom + 1); };
-  policy.move_thumb = [&list](int from, int to) { move_scroll_thumb(list, from, to); };
+  void rest_cursor(const ListView& v) override { goto_xy(3, 3 + v.current - v.top); }
+  void draw_rows(const ListView& v) override { ::draw_rows(list_, v.top, v.bottom + 1); }
+  void move_thumb(int from, int to) override { move_scroll_thumb(list_, from, to); }
+
+ private:
+  PickList& list_;
+};
+
+}  // namespace
+
+bool run_pick_list(PickList& list) {
+  ScreenImage saved{};
+  cursor_hidden();
+  save_screen(saved);
+  fit_pick_window(list);
+
+  ListView view = start_view(0, list.file_count, list.rows);
+  draw_pick_window(list);
+  draw_rows(list, view.top, view.bottom + 1);
+  if (list.file_count > list.rows) move_scroll_thumb(list, 0, view.current);
+  draw_current_row(list, view.current, 3);
+  show_pointer(true);
+
+  PickListPolicy policy(list);
   while (!list_step(view, policy)) {
   }
 
   show_pointer(false);
   restore_screen(saved);
   cursor_normal();
-  return !aborted;
+  return !policy.aborted;
 }

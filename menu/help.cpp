@@ -158,6 +158,45 @@ std::string screen_line(const std::string& line, std::size_t cells) {
   return text;
 }
 
+// The viewer's list: the menu's keys and clicks, none of which chooses anything.
+class HelpViewerList final : public MenuWindowList {
+ public:
+  explicit HelpViewerList(Menu& help) : MenuWindowList(help, true), help_(help) {}
+
+  ListInput mouse(uint16_t buttons, ListView& v) override {
+    // The right button is not waited for: held, it beeps on every pass.
+    return buttons & 1 ? click_action(help_, v) : ListInput{ACT_HELP};
+  }
+  ListInput key() override {
+    const ListInput input = key_action(help_);
+    // A key that would choose a menu's item by its hot key does nothing here.
+    return input.item >= 0 ? ListInput{} : input;
+  }
+  bool act(const ListInput& input, ListView&) override {
+    switch (input.action) {
+      case ACT_CHOOSE:
+      case ACT_CANCEL:
+      case ACT_ALT_X:
+        return true;
+      case ACT_HELP:
+      case ACT_BELL:
+        beep();
+        return false;
+      case ACT_ABOUT:
+        show_pointer(false);
+        show_about_box(help_);
+        select_menu_frame(help_);
+        show_pointer(true);
+        return false;
+      default:  // ACT_CLOCK, ACT_MOVED (the click has moved the line already)
+        return false;
+    }
+  }
+
+ private:
+  Menu& help_;
+};
+
 }  // namespace
 
 int show_help_page(Menu& menu, int current) {
@@ -272,40 +311,8 @@ int run_help_viewer(Menu& help) {
   show_bar(help, view.current, 2, view.current - view.top + 3, view.top);
   show_pointer(true);
 
-  ListPolicy policy;
-  policy.item_count = help.item_count;
-  policy.rows = help.rows;
-  policy.mouse = [&help](uint16_t buttons, ListView& v) {
-    // The right button is not waited for: held, it beeps on every pass.
-    return buttons & 1 ? click_action(help, v) : ListInput{ACT_HELP};
-  };
-  policy.key = [&help] {
-    const ListInput input = key_action(help);
-    // A key that would choose a menu's item by its hot key does nothing here.
-    return input.item >= 0 ? ListInput{} : input;
-  };
-  policy.act = [&help](const ListInput& input, ListView&) {
-    switch (input.action) {
-      case ACT_CHOOSE:
-      case ACT_CANCEL:
-      case ACT_ALT_X:
-        return true;
-      case ACT_HELP:
-      case ACT_BELL:
-        beep();
-        return false;
-      case ACT_ABOUT:
-        show_pointer(false);
-        show_about_box(help);
-        select_menu_frame(help);
-        show_pointer(true);
-        return false;
-      default:  // ACT_CLOCK, ACT_MOVED (the click has moved the line already)
-        return false;
-    }
-  };
-  bind_menu_window(help, true, policy);
-  while (!list_step(view, policy)) {
+  HelpViewerList list(help);
+  while (!list_step(view, list)) {
   }
 
   show_pointer(false);

@@ -188,20 +188,18 @@ void rest_cursor_on(const Menu& menu, int item, int y) {
   goto_xy(x, y);
 }
 
-void bind_menu_window(const Menu& menu, bool bar, ListPolicy& policy) {
-  if (bar) {
-    policy.hide_mark = [&menu](const ListView& v) {
-      hide_bar(menu, v.current, 2, v.current - v.top + 3, v.top);
-    };
-    policy.show_mark = [&menu](const ListView& v) {
-      show_bar(menu, v.current, 2, v.current - v.top + 3, v.top);
-    };
-    policy.rest_cursor = [&menu](const ListView& v) {
-      rest_cursor_on(menu, v.current, v.current - v.top + 3);
-    };
-  } else {
-    policy.hide_mark = policy.show_mark = [](const ListView&) {};
-  }
-  policy.draw_rows = [&menu](const ListView& v) { draw_items(menu, v.top, v.bottom + 1); };
-  policy.move_thumb = [&menu](int from, int to) { move_scroll_thumb(menu, from, to); };
+void MenuWindowList::hide_mark(const ListView& v) {
+  if (bar_) hide_bar(window_, v.current, 2, v.current - v.top + 3, v.top);
 }
+
+void MenuWindowList::show_mark(const ListView& v) {
+  if (bar_) show_bar(window_, v.current, 2, v.current - v.top + 3, v.top);
+}
+
+void MenuWindowList::rest_cursor(const ListView& v) {
+  if (bar_) rest_cursor_on(window_, v.current, v.current - v.top + 3);
+}
+
+void MenuWindowList::draw_rows(const ListView& v) { draw_items(window_, v.top, v.bottom + 1); }
+
+void MenuWindowList::move_thumb(int from, int to) { move_scroll_thumb(window_, from, to); }
