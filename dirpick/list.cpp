@@ -52,18 +52,18 @@ void put_string(int col, int line, const std::string& text, uint8_t attr) {
   put_text_at(col, line, text.data(), static_cast<int>(text.size()), attr, 0);
 }
 
-uint8_t scroll_attr() { return attr_of(colors.scroll_bg, colors.scroll_fg); }
+uint8_t scroll_attr() { return attr_of(colors().scroll_bg, colors().scroll_fg); }
 
 bool marked(const PickList& list, int32_t index) {
-  return list.marks[static_cast<std::size_t>(index)] == colors.mark_fg;
+  return list.marks[static_cast<std::size_t>(index)] == colors().mark_fg;
 }
 
 void draw_row(const PickList& list, int32_t index, int window_line, uint8_t background,
               uint8_t foreground) {
-  uint8_t attr = attr_of(background, marked(list, index) ? colors.mark_fg : foreground);
+  uint8_t attr = attr_of(background, marked(list, index) ? colors().mark_fg : foreground);
   // A monochrome display has no mark colour: a mark shows in high intensity, as a
   // monochrome monitor showed it (bold on a terminal).
-  if (mono_display && marked(list, index)) attr |= 0x08;
+  if (mono_display() && marked(list, index)) attr |= 0x08;
   put_string(2, window_line, row_text(list.names[static_cast<std::size_t>(index)]), attr);
 }
 
@@ -150,12 +150,12 @@ int thumb_line(const PickList& list, int32_t index) {
 
 void draw_pick_window(const PickList& list) {
   const int x = list.column, y = list.line, w = list.name_width;
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   open_window(x, y, x + w + 7, y + list.rows + 4);
   put_string(2, 1, "\265" + list.title + "\306\315", window_attr());
   if (list.file_count > list.rows) draw_scroll_bar(list);
-  const uint8_t label_attr = attr_of(colors.window_fg, colors.window_bg);
+  const uint8_t label_attr = attr_of(colors().window_fg, colors().window_bg);
   int col = 3;
   for (int i = 0; i < list.button_count; ++i) {
     const std::string& label = list.button_labels[static_cast<std::size_t>(i)];
@@ -170,11 +170,11 @@ void draw_rows(const PickList& list, int32_t first, int32_t end) {
 }
 
 void draw_current_row(const PickList& list, int32_t index, int window_line) {
-  draw_row(list, index, window_line, colors.bar_bg, colors.bar_fg);
+  draw_row(list, index, window_line, colors().bar_bg, colors().bar_fg);
 }
 
 void draw_plain_row(const PickList& list, int32_t index, int window_line) {
-  draw_row(list, index, window_line, colors.window_bg, colors.window_fg);
+  draw_row(list, index, window_line, colors().window_bg, colors().window_fg);
 }
 
 void draw_scroll_bar(const PickList& list) {
@@ -212,8 +212,8 @@ void show_help_box() {
   capture_start_state(state);
   ScreenImage saved{};
   save_screen(saved);
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   open_window(HELP_LEFT, HELP_TOP, HELP_RIGHT, HELP_BOTTOM);
   const uint8_t attr = window_attr();
   put_string(2, 1, "\265 Help \306", attr);
@@ -268,7 +268,7 @@ class PickListPolicy final : public ListPolicy {
     switch (input.action) {
       case PICK_TOGGLE: {
         uint8_t& mark = list_.marks[static_cast<std::size_t>(v.current)];
-        mark = mark != 0 ? 0 : colors.mark_fg;
+        mark = mark != 0 ? 0 : colors().mark_fg;
         show_pointer(false);
         draw_current_row(list_, v.current, 3 + v.current - v.top);
         show_pointer(true);

@@ -87,7 +87,7 @@ std::string selection_text(const PickList& list) {
   std::string text;
   for (int32_t i = 0; i < list.file_count; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    if (list.marks[at] != colors.mark_fg) continue;
+    if (list.marks[at] != colors().mark_fg) continue;
     text += list.names[at];
     text += '\n';
   }
@@ -128,8 +128,8 @@ void show_error_box(const std::string& message) {
   cursor_hidden();
   beep();
 
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   open_window(BOX_LEFT, BOX_TOP, 15 + length, BOX_BOTTOM);
   const uint8_t attr = window_attr();
   const std::string tab = "\265 Error \306";

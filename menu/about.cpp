@@ -39,8 +39,8 @@ void show_about_box(const Menu& menu) {
   ScreenImage saved;
   save_screen(saved);
 
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   open_window(7, 6, 49, 18);
   const uint8_t attr = window_attr();
   // The frame's inside runs from column 9, line 7.
@@ -50,7 +50,7 @@ void show_about_box(const Menu& menu) {
   show_pointer(true);
 
   for (;;) {
-    if (mouse_present) {
+    if (mouse_present()) {
       const uint16_t buttons = mouse_buttons();
       if (buttons & 1) {
         wait_button_release();

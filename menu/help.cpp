@@ -71,14 +71,14 @@ bool has_own_help(const Menu& menu, int current) {
 
 void draw_help_page(bool has_more) {
   const uint8_t attr = window_attr();
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   open_window(PAGE_LEFT, PAGE_TOP, PAGE_RIGHT, PAGE_BOTTOM);
   put_screen_text(11, PAGE_FRAME_TOP, HELP_TAB, attr);
   if (has_more) {
     put_screen_text(39, PAGE_HINT_LINE, MORE_HINT, attr);
     uint8_t key_attr = 0;
-    make_attr(colors.window_bg, colors.hot_key_fg, key_attr);
+    make_attr(colors().window_bg, colors().hot_key_fg, key_attr);
     put_screen_text(41, PAGE_HINT_LINE, "F1", key_attr);
     put_screen_text(52, PAGE_HINT_LINE, "Esc", key_attr);
   } else {
@@ -202,7 +202,7 @@ class HelpViewerList final : public MenuWindowList {
 int show_help_page(Menu& menu, int current) {
   if (current < 0 || current >= MAX_ITEMS) current = 0;
   // The right button may have asked for help: it must be up before the page reads it.
-  if (mouse_present) wait_right_button_release();
+  if (mouse_present()) wait_right_button_release();
   const bool has_more = has_own_help(menu, current);
 
   StartState state;

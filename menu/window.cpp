@@ -39,18 +39,18 @@ void put_hot_key(const Menu& menu, int item, int y, uint8_t background) {
   // A hot key the trimmed text area no longer shows stays off the frame.
   if (pos >= item_cells(menu)) return;
   put_cell(pos + 2, y, static_cast<uint8_t>(menu.hot_key[item]),
-           attr_of(background, colors.hot_key_fg));
+           attr_of(background, colors().hot_key_fg));
 }
 
 void mark_item(const Menu& menu, int item, int x, int y, int top, bool current) {
-  const uint8_t attr = current ? attr_of(colors.bar_bg, colors.bar_fg)
+  const uint8_t attr = current ? attr_of(colors().bar_bg, colors().bar_fg)
                                : window_attr();
   if (menu.no_bar) {
     put_cell(x, y, current ? POINTER : static_cast<uint8_t>(menu.item_text[item][0]), attr);
   } else {
     put_text_at(x, y, menu.item_text[item], item_cells(menu), attr, 0);
   }
-  put_hot_key(menu, item, item - top + 3, current ? colors.bar_bg : colors.window_bg);
+  put_hot_key(menu, item, item - top + 3, current ? colors().bar_bg : colors().window_bg);
 }
 
 }  // namespace
@@ -97,8 +97,8 @@ int title_column(int text_width, int title_chars) {
 
 void draw_menu_window(const Menu& menu) {
   const int width = menu.text_width;
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   open_window(menu.column, menu.line, menu.column + width + 7, menu.line + menu.rows + 4,
               static_cast<int8_t>(menu.no_redraw ? 1 : 0));
   draw_close_box(true);
@@ -121,7 +121,7 @@ void draw_close_box(bool shown) {
   const uint8_t attr = window_attr();
   if (shown) {
     put_text_at(3, 1, "[ ]", 3, attr, 0);
-    put_cell(4, 1, CLOSE_MARK, attr_of(colors.window_bg, colors.top_bg));
+    put_cell(4, 1, CLOSE_MARK, attr_of(colors().window_bg, colors().top_bg));
   } else {
     const char line[3] = {static_cast<char>(FRAME_LINE), static_cast<char>(FRAME_LINE),
                           static_cast<char>(FRAME_LINE)};
@@ -136,12 +136,12 @@ void draw_items(const Menu& menu, int first, int end) {
   for (int k = first; k < end; ++k) {
     const int y = k - first + 3;
     put_text_at(2, y, menu.item_text[k], item_cells(menu), attr, 0);
-    put_hot_key(menu, k, y, colors.window_bg);
+    put_hot_key(menu, k, y, colors().window_bg);
   }
 }
 
 void draw_scroll_bar(const Menu& menu) {
-  const uint8_t attr = attr_of(colors.scroll_bg, colors.scroll_fg);
+  const uint8_t attr = attr_of(colors().scroll_bg, colors().scroll_fg);
   const int x = menu.text_width + 4;
   put_cell(x, 2, UP_ARROW, attr);
   put_cell(x, menu.rows + 2, DOWN_ARROW, attr);
@@ -154,7 +154,7 @@ void move_scroll_thumb(const Menu& menu, int from_item, int to_item) {
   const int from = scroll_thumb_row(menu.item_count, menu.rows, from_item);
   const int to = scroll_thumb_row(menu.item_count, menu.rows, to_item);
   if (from == 0 || to == 0) return;
-  const uint8_t attr = attr_of(colors.scroll_bg, colors.scroll_fg);
+  const uint8_t attr = attr_of(colors().scroll_bg, colors().scroll_fg);
   const int x = menu.text_width + 4;
   put_cell(x, from, TRACK, attr);
   put_cell(x, to, THUMB, attr);

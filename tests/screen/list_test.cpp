@@ -8,6 +8,7 @@
 #include "screen/list.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
+#include "test_screen.h"
 
 namespace {
 
@@ -50,14 +51,14 @@ struct Recorder final : ListPolicy {
 
 class ListStep : public ::testing::Test {
  protected:
+  TestScreen screen;
   void SetUp() override {
     pc::machine().keys.clear();
     pc::machine().mouse = pc::MouseState{};
-    mouse_present = false;
   }
   void TearDown() override { pc::machine().keys.clear(); }
-  static void press_left() {
-    mouse_present = true;
+  void press_left() {
+    screen.settings.mouse = true;
     pc::machine().mouse.present = true;
     pc::machine().mouse.buttons = 1;
   }

@@ -10,6 +10,7 @@
 #include "screen/mouse.h"
 #include "screen/screen.h"
 #include "screen/window.h"
+#include "test_screen.h"
 
 namespace {
 
@@ -18,10 +19,9 @@ uint8_t attr_at(int col, int line) { return pc::machine().cells[(line - 1) * 80 
 
 class ScreenTest : public ::testing::Test {
  protected:
+  TestScreen screen;
+  ScreenSettings& settings = screen.settings;
   void SetUp() override {
-    mono_display = false;
-    colors = ColorScheme{};
-    use_screen_options(ScreenOptions{});
     set_video_mode(3);  // whole screen, blanks in 0x07
     pc::machine().mouse = pc::MouseState{};
   }
@@ -36,7 +36,7 @@ TEST_F(ScreenTest, AttributesOnColourAndMonochromeDisplays) {
       {true, 1, 14, 0x00, 0x10}, {true, 0, 8, 0xFF, 0x07}, {true, 7, 15, 0x00, 0x70},
   };
   for (const auto& c : cases) {
-    mono_display = c.mono;
+    settings.mono = c.mono;
     uint8_t attr = c.before;
     make_attr(c.bg, c.fg, attr);
     EXPECT_EQ(attr, c.expected) << "bg " << int(c.bg) << " fg " << int(c.fg) << " mono " << c.mono;
@@ -44,16 +44,16 @@ TEST_F(ScreenTest, AttributesOnColourAndMonochromeDisplays) {
 }
 
 TEST_F(ScreenTest, MonoColoursDependOnTheProgram) {
-  use_screen_options({.mono_hot_key_fg = 15});  // Pelmora's
-  use_mono_colors();
-  EXPECT_EQ(colors.hot_key_fg, 15);
-  EXPECT_EQ(colors.bar_bg, 0);
-  EXPECT_EQ(colors.bar_fg, 7);
-  EXPECT_EQ(colors.shadow_fg, 8);  // unchanged
-  colors = ColorScheme{};
-  use_screen_options(ScreenOptions{});  // DirPick's
-  use_mono_colors();
-  EXPECT_EQ(colors.hot_key_fg, 4);
+  ScreenSettings pelmora;
+  pelmora.options.mono_hot_key_fg = 15;
+  use_mono_colors(pelmora);
+  EXPECT_EQ(pelmora.colors.hot_key_fg, 15);
+  EXPECT_EQ(pelmora.colors.bar_bg, 0);
+  EXPECT_EQ(pelmora.colors.bar_fg, 7);
+  EXPECT_EQ(pelmora.colors.shadow_fg, 8);  // unchanged
+  ScreenSettings dirpick;  // DirPick's options
+  use_mono_colors(dirpick);
+  EXPECT_EQ(dirpick.colors.hot_key_fg, 4);
 }
 
 TEST_F(ScreenTest, CursorShapes) {
@@ -61,14 +61,14 @@ TEST_F(ScreenTest, CursorShapes) {
   EXPECT_EQ(pc::bios_cursor_shape(), 0x2000);
   cursor_normal();
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0607);
-  mono_display = true;
+  settings.mono = true;
   set_video_mode(7);
   cursor_normal();
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0B0C);
   set_video_mode(2);
   cursor_normal();
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0607);
-  use_screen_options({.mono_underline_cursor = true});  // AskVar's
+  settings.options.mono_underline_cursor = true;  // AskVar's
   cursor_normal();
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0B0C);
   cursor_insert();
