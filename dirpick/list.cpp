@@ -11,6 +11,7 @@
 #include "screen/dos.h"
 #include "screen/keys.h"
 #include "screen/list.h"
+#include "screen/modal_box.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 #include "screen/window.h"
@@ -208,13 +209,8 @@ PickCommand click_command(const PickList& list, int32_t& current, int32_t top) {
 }
 
 void show_help_box() {
-  StartState state;
-  capture_start_state(state);
-  ScreenImage saved{};
-  save_screen(saved);
-  text_background(colors().window_bg);
-  text_color(colors().window_fg);
-  open_window(HELP_LEFT, HELP_TOP, HELP_RIGHT, HELP_BOTTOM);
+  ModalBox box;
+  box.open(HELP_LEFT, HELP_TOP, HELP_RIGHT, HELP_BOTTOM);
   const uint8_t attr = window_attr();
   put_string(2, 1, "\265 Help \306", attr);
   put_string(30, 19, "\265 Press a key to exit help \306", attr);
@@ -224,23 +220,9 @@ void show_help_box() {
     cells.resize(HELP_TEXT_CELLS, ' ');
     put_string(2, line++, cells, attr);
   }
-
-  show_pointer(true);
-  for (;;) {
-    if ((mouse_buttons() & 3) != 0) {
-      // The button that closed the box must not reach the list as a press of its own.
-      while ((mouse_buttons() & 3) != 0) {
-      }
-      break;
-    }
-    if (key_waiting()) {
-      key_command();
-      break;
-    }
-  }
-  show_pointer(false);
-  restore_screen(saved);
-  restore_start_state(state);
+  // The button that closed the box must not reach the list as a press of its own.
+  box.wait_key_or_button(BOX_AFTER_RELEASE);
+  box.close();
 }
 
 namespace {

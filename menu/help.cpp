@@ -13,9 +13,9 @@
 #include "menu/window.h"
 #include "screen/dos.h"
 #include "screen/list.h"
+#include "screen/modal_box.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
-#include "screen/window.h"
 
 namespace {
 
@@ -69,11 +69,9 @@ bool has_own_help(const Menu& menu, int current) {
   return has_external_help(menu, current) || menu.help_file[current][0] != '\0';
 }
 
-void draw_help_page(bool has_more) {
+void draw_help_page(ModalBox& box, bool has_more) {
   const uint8_t attr = window_attr();
-  text_background(colors().window_bg);
-  text_color(colors().window_fg);
-  open_window(PAGE_LEFT, PAGE_TOP, PAGE_RIGHT, PAGE_BOTTOM);
+  box.open(PAGE_LEFT, PAGE_TOP, PAGE_RIGHT, PAGE_BOTTOM);
   put_screen_text(11, PAGE_FRAME_TOP, HELP_TAB, attr);
   if (has_more) {
     put_screen_text(39, PAGE_HINT_LINE, MORE_HINT, attr);
@@ -205,22 +203,15 @@ int show_help_page(Menu& menu, int current) {
   if (mouse_present()) wait_right_button_release();
   const bool has_more = has_own_help(menu, current);
 
-  StartState state;
-  capture_start_state(state);
-  ScreenImage saved;
-  save_screen(saved);
-
+  ModalBox box;
   if (has_more && menu.help_direct[current]) {
     get_item_help(menu, current);
   } else {
-    draw_help_page(has_more);
+    draw_help_page(box, has_more);
     show_pointer(true);
     if (run_help_page(menu, has_more) == PAGE_MORE) get_item_help(menu, current);
   }
-
-  show_pointer(false);
-  restore_screen(saved);
-  restore_start_state(menu, state);
+  box.close(menu.exit_line);
   show_pointer(true);
   return HELP_OK;
 }
