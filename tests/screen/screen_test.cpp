@@ -7,6 +7,7 @@
 
 #include "platform/machine.h"
 #include "screen/dos.h"
+#include "screen/modal_box.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 #include "screen/window.h"
@@ -200,6 +201,55 @@ TEST_F(ScreenTest, SaveRestoreAndStartState) {
   EXPECT_EQ(where_y(), 9);
   restore_screen(saved);
   EXPECT_EQ(ch_at(12, 6), ' ');
+}
+
+// A modal box puts back what it covered: the screen, the window, the attribute and the
+// cursor (on the exit line when one is given); the key or press that closes it is used up.
+TEST_F(ScreenTest, ModalBoxPutsBackWhatItCovered) {
+  struct Case {
+    const char* what;
+    bool press;
+    int exit_line, cursor_line;
+  } cases[] = {
+      {"a key closes it", false, 0, 9},
+      {"a press closes it", true, 0, 9},
+      {"the cursor on the exit line", false, 25, 25},
+  };
+  for (const Case& c : cases) {
+    set_video_mode(3);
+    pc::machine().keys.clear();
+    goto_xy(7, 9);
+    put_char_attr('K', 0x0F, 1, 0);
+    text_attr(0x1E);
+    ScreenImage before{};
+    save_screen(before);
+
+    ModalBox box;
+    box.open(5, 5, 40, 12);
+    EXPECT_EQ(ch_at(7, 6), 0xC9) << c.what;
+    if (c.press) {
+      settings.mouse = true;
+      pc::machine().mouse.present = true;
+      pc::machine().mouse.buttons = 1;
+    }
+    pc::push_key(0x611E);
+    box.wait_key_or_button(BOX_ON_PRESS);
+    EXPECT_EQ(pc::machine().keys.size(), c.press ? 1u : 0u) << c.what;
+    box.close(c.exit_line);
+
+    ScreenImage after{};
+    save_screen(after);
+    EXPECT_TRUE(before == after) << c.what;
+    ConsoleInfo info{};
+    get_console_info(info);
+    EXPECT_EQ(info.win_left, 1) << c.what;
+    EXPECT_EQ(info.win_bottom, 25) << c.what;
+    EXPECT_EQ(info.attribute, 0x1E) << c.what;
+    EXPECT_EQ(where_x(), 7) << c.what;
+    EXPECT_EQ(where_y(), c.cursor_line) << c.what;
+    settings.mouse = false;
+    pc::machine().mouse = pc::MouseState{};
+  }
 }
 
 // The key word: scan code low, character high, from the keyboard buffer to the program.
