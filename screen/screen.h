@@ -20,8 +20,8 @@ using pc::SCREEN_FILE_BYTES;
 // PELMORA_COLORS='window_bg=1 window_fg=15 ...': members of the scheme by name, colours
 // 0 to 15, blank-separated. The entries are read once, before the display opens, and a
 // bad one is reported on standard error (after the program's name) and left out; the
-// rest are put over the scheme when the display's kind is known (detect_mono) and again
-// over the monochrome members (use_mono_colors). On a monochrome display set_fg's rule
+// rest are put over the scheme when the display's kind is known (the frame, after
+// detect_mono) and again over the monochrome members (use_mono_colors). On a monochrome display set_fg's rule
 // still decides every foreground.
 void read_color_settings();
 void apply_color_settings(ColorScheme& scheme);
