@@ -10,11 +10,11 @@
 #include "askvar/askvar.h"
 #include "screen/dos.h"
 #include "screen/kit.h"
+#include "screen/program_frame.h"
 #include "screen/runtime.h"
 #include "screen/screen.h"
 
 int main(int argc, char** argv) {
-  use_screen_options({.mono_underline_cursor = true});  // the line editor's cursor
   const int count = argc - 1;
   const char* const* args = argv + 1;
   const KitSwitch kit = kit_switch(argc, argv);
@@ -37,15 +37,12 @@ int main(int argc, char** argv) {
   fit_prompt_box(box);
   const bool hidden = hidden_input_wanted(count, args);
 
-  if (!open_display(false, false)) return ASK_NO_DISPLAY;
-  const bool mono = detect_mono();
-  StartState start;
-  capture_start_state(start);
-  if (mono) use_mono_colors();
-
-  int code = run_prompt(box, name, hidden);
-  restore_start_state(start);
-  cursor_normal();
-  if (code != ASK_ESCAPED && !publish_env_block()) code = ASK_NOT_STORED;
-  exit_program(code);
+  ProgramFrame frame;
+  frame.screen.mono_underline_cursor = true;  // the line editor's cursor
+  frame.no_display_code = ASK_NO_DISPLAY;
+  frame.mouse = false;
+  frame.finish = [](int code) {
+    return code != ASK_ESCAPED && !publish_env_block() ? ASK_NOT_STORED : code;
+  };
+  run_in_frame(frame, [&] { return run_prompt(box, name, hidden); });
 }

@@ -62,8 +62,8 @@ int run_prompt(const PromptBox& box, const char* name, bool hidden) {
   save_screen(saved);
 
   const int prompt_len = static_cast<int>(box.prompt.size());
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   open_window(box.x, box.y, box.x + prompt_len + box.width + BOX_EXTRA_COLS - 1,
               box.y + BOX_LINES - 1);
   goto_xy(3, 3);

@@ -11,6 +11,7 @@
 #include "screen/dos.h"
 #include "screen/keys.h"
 #include "screen/list.h"
+#include "screen/modal_box.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 #include "screen/window.h"
@@ -52,18 +53,18 @@ void put_string(int col, int line, const std::string& text, uint8_t attr) {
   put_text_at(col, line, text.data(), static_cast<int>(text.size()), attr, 0);
 }
 
-uint8_t scroll_attr() { return attr_of(colors.scroll_bg, colors.scroll_fg); }
+uint8_t scroll_attr() { return attr_of(colors().scroll_bg, colors().scroll_fg); }
 
 bool marked(const PickList& list, int32_t index) {
-  return list.marks[static_cast<std::size_t>(index)] == colors.mark_fg;
+  return list.marks[static_cast<std::size_t>(index)] == colors().mark_fg;
 }
 
 void draw_row(const PickList& list, int32_t index, int window_line, uint8_t background,
               uint8_t foreground) {
-  uint8_t attr = attr_of(background, marked(list, index) ? colors.mark_fg : foreground);
+  uint8_t attr = attr_of(background, marked(list, index) ? colors().mark_fg : foreground);
   // A monochrome display has no mark colour: a mark shows in high intensity, as a
   // monochrome monitor showed it (bold on a terminal).
-  if (mono_display && marked(list, index)) attr |= 0x08;
+  if (mono_display() && marked(list, index)) attr |= 0x08;
   put_string(2, window_line, row_text(list.names[static_cast<std::size_t>(index)]), attr);
 }
 
@@ -150,12 +151,12 @@ int thumb_line(const PickList& list, int32_t index) {
 
 void draw_pick_window(const PickList& list) {
   const int x = list.column, y = list.line, w = list.name_width;
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   open_window(x, y, x + w + 7, y + list.rows + 4);
   put_string(2, 1, "\265" + list.title + "\306\315", window_attr());
   if (list.file_count > list.rows) draw_scroll_bar(list);
-  const uint8_t label_attr = attr_of(colors.window_fg, colors.window_bg);
+  const uint8_t label_attr = attr_of(colors().window_fg, colors().window_bg);
   int col = 3;
   for (int i = 0; i < list.button_count; ++i) {
     const std::string& label = list.button_labels[static_cast<std::size_t>(i)];
@@ -170,11 +171,11 @@ void draw_rows(const PickList& list, int32_t first, int32_t end) {
 }
 
 void draw_current_row(const PickList& list, int32_t index, int window_line) {
-  draw_row(list, index, window_line, colors.bar_bg, colors.bar_fg);
+  draw_row(list, index, window_line, colors().bar_bg, colors().bar_fg);
 }
 
 void draw_plain_row(const PickList& list, int32_t index, int window_line) {
-  draw_row(list, index, window_line, colors.window_bg, colors.window_fg);
+  draw_row(list, index, window_line, colors().window_bg, colors().window_fg);
 }
 
 void draw_scroll_bar(const PickList& list) {
@@ -208,13 +209,8 @@ PickCommand click_command(const PickList& list, int32_t& current, int32_t top) {
 }
 
 void show_help_box() {
-  StartState state;
-  capture_start_state(state);
-  ScreenImage saved{};
-  save_screen(saved);
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
-  open_window(HELP_LEFT, HELP_TOP, HELP_RIGHT, HELP_BOTTOM);
+  ModalBox box;
+  box.open(HELP_LEFT, HELP_TOP, HELP_RIGHT, HELP_BOTTOM);
   const uint8_t attr = window_attr();
   put_string(2, 1, "\265 Help \306", attr);
   put_string(30, 19, "\265 Press a key to exit help \306", attr);
@@ -224,24 +220,76 @@ void show_help_box() {
     cells.resize(HELP_TEXT_CELLS, ' ');
     put_string(2, line++, cells, attr);
   }
+  // The button that closed the box must not reach the list as a press of its own.
+  box.wait_key_or_button(BOX_AFTER_RELEASE);
+  box.close();
+}
 
-  show_pointer(true);
-  for (;;) {
-    if ((mouse_buttons() & 3) != 0) {
-      // The button that closed the box must not reach the list as a press of its own.
-      while ((mouse_buttons() & 3) != 0) {
-      }
-      break;
+namespace {
+
+// The list window's part of the list pass: DirPick's mappers, its marks and its drawing.
+class PickListPolicy final : public ListPolicy {
+ public:
+  explicit PickListPolicy(PickList& list) : ListPolicy(list.file_count, list.rows), list_(list) {}
+
+  bool aborted = false;
+
+  ListInput mouse(uint16_t buttons, ListView& v) override {
+    // The right button aborts; a left press at the same time has the last word.
+    ListInput input;
+    if (buttons & 2) input = ListInput{PICK_ABORT, -1, true};
+    if (buttons & 1) {
+      const PickClick click = read_pick_click(list_, v.current, v.top);
+      // A held scroll arrow is paced by the key test; a finished click is obeyed at once.
+      input = ListInput{click.command, -1, click.wait_release || !left_button_down()};
     }
-    if (key_waiting()) {
-      key_command();
-      break;
+    return input;
+  }
+  ListInput key() override { return ListInput{key_command(), -1, false}; }
+  bool act(const ListInput& input, ListView& v) override {
+    switch (input.action) {
+      case PICK_TOGGLE: {
+        uint8_t& mark = list_.marks[static_cast<std::size_t>(v.current)];
+        mark = mark != 0 ? 0 : colors().mark_fg;
+        show_pointer(false);
+        draw_current_row(list_, v.current, 3 + v.current - v.top);
+        show_pointer(true);
+        return false;
+      }
+      case PICK_HELP:
+        show_pointer(false);
+        show_help_box();
+        select_pick_frame(list_);
+        show_pointer(true);
+        return false;
+      case PICK_CONTINUE:
+        return true;
+      case PICK_ABORT:
+        aborted = true;
+        return true;
+      case PICK_BEEP:
+        beep();
+        return false;
+      default:  // PICK_MOVED: the click has moved the bar already
+        return false;
     }
   }
-  show_pointer(false);
-  restore_screen(saved);
-  restore_start_state(state);
-}
+  void hide_mark(const ListView& v) override {
+    draw_plain_row(list_, v.current, 3 + v.current - v.top);
+  }
+  void show_mark(const ListView& v) override {
+    draw_current_row(list_, v.current, 3 + v.current - v.top);
+  }
+  // The row's text starts after one blank.
+  void rest_cursor(const ListView& v) override { goto_xy(3, 3 + v.current - v.top); }
+  void draw_rows(const ListView& v) override { ::draw_rows(list_, v.top, v.bottom + 1); }
+  void move_thumb(int from, int to) override { move_scroll_thumb(list_, from, to); }
+
+ private:
+  PickList& list_;
+};
+
+}  // namespace
 
 bool run_pick_list(PickList& list) {
   ScreenImage saved{};
@@ -256,65 +304,12 @@ bool run_pick_list(PickList& list) {
   draw_current_row(list, view.current, 3);
   show_pointer(true);
 
-  bool aborted = false;
-  ListPolicy policy;
-  policy.item_count = list.file_count;
-  policy.rows = list.rows;
-  policy.mouse = [&list](uint16_t buttons, ListView& v) {
-    // The right button aborts; a left press at the same time has the last word.
-    ListInput input;
-    if (buttons & 2) input = ListInput{PICK_ABORT, -1, true};
-    if (buttons & 1) {
-      const PickClick click = read_pick_click(list, v.current, v.top);
-      // A held scroll arrow is paced by the key test; a finished click is obeyed at once.
-      input = ListInput{click.command, -1, click.wait_release || !left_button_down()};
-    }
-    return input;
-  };
-  policy.key = [] { return ListInput{key_command(), -1, false}; };
-  policy.act = [&list, &aborted](const ListInput& input, ListView& v) {
-    switch (input.action) {
-      case PICK_TOGGLE: {
-        uint8_t& mark = list.marks[static_cast<std::size_t>(v.current)];
-        mark = mark != 0 ? 0 : colors.mark_fg;
-        show_pointer(false);
-        draw_current_row(list, v.current, 3 + v.current - v.top);
-        show_pointer(true);
-        return false;
-      }
-      case PICK_HELP:
-        show_pointer(false);
-        show_help_box();
-        select_pick_frame(list);
-        show_pointer(true);
-        return false;
-      case PICK_CONTINUE:
-        return true;
-      case PICK_ABORT:
-        aborted = true;
-        return true;
-      case PICK_BEEP:
-        beep();
-        return false;
-      default:  // PICK_MOVED: the click has moved the bar already
-        return false;
-    }
-  };
-  policy.hide_mark = [&list](const ListView& v) {
-    draw_plain_row(list, v.current, 3 + v.current - v.top);
-  };
-  policy.show_mark = [&list](const ListView& v) {
-    draw_current_row(list, v.current, 3 + v.current - v.top);
-  };
-  // The row's text starts after one blank.
-  policy.rest_cursor = [](const ListView& v) { goto_xy(3, 3 + v.current - v.top); };
-  policy.draw_rows = [&list](const ListView& v) { draw_rows(list, v.top, v.bottom + 1); };
-  policy.move_thumb = [&list](int from, int to) { move_scroll_thumb(list, from, to); };
+  PickListPolicy policy(list);
   while (!list_step(view, policy)) {
   }
 
   show_pointer(false);
   restore_screen(saved);
   cursor_normal();
-  return !aborted;
+  return !policy.aborted;
 }

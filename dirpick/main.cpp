@@ -9,8 +9,7 @@
 #include "dirpick/pick.h"
 #include "screen/dos.h"
 #include "screen/kit.h"
-#include "screen/mouse.h"
-#include "screen/screen.h"
+#include "screen/program_frame.h"
 
 namespace {
 
@@ -32,23 +31,16 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     return kit == KIT_SWITCH_HELP ? 0 : EXIT_USAGE;
   }
-  std::fflush(stdout);
-  if (!open_display()) return EXIT_NO_DISPLAY;
-  const bool mono = detect_mono();
-  StartState start;
-  capture_start_state(start);
-  if (mono) use_mono_colors();
-  mouse_present = reset_mouse();
-
-  PickList list;
-  init_pick_list(list, argv[1], argv[2]);
-  int code = EXIT_NOT_WRITTEN;
-  if (scan_directory(argv[3], list) != PICK_OK) {
-    show_error_box(not_found_message(argv[3]));
-  } else if (run_pick_list(list) && write_selection(list, argv[4]) == PICK_OK) {
-    code = EXIT_WRITTEN;
-  }
-  restore_start_state(start);
-  cursor_normal();
-  exit_program(code);
+  ProgramFrame frame;
+  frame.no_display_code = EXIT_NO_DISPLAY;
+  run_in_frame(frame, [argv] {
+    PickList list;
+    init_pick_list(list, argv[1], argv[2]);
+    if (scan_directory(argv[3], list) != PICK_OK) {
+      show_error_box(not_found_message(argv[3]));
+      return EXIT_NOT_WRITTEN;
+    }
+    if (run_pick_list(list) && write_selection(list, argv[4]) == PICK_OK) return EXIT_WRITTEN;
+    return EXIT_NOT_WRITTEN;
+  });
 }

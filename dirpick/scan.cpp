@@ -4,9 +4,8 @@
 
 #include "dirpick/pick.h"
 #include "screen/dos.h"
-#include "screen/mouse.h"
+#include "screen/modal_box.h"
 #include "screen/screen.h"
-#include "screen/window.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ std::string selection_text(const PickList& list) {
   std::string text;
   for (int32_t i = 0; i < list.file_count; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    if (list.marks[at] != colors.mark_fg) continue;
+    if (list.marks[at] != colors().mark_fg) continue;
     text += list.names[at];
     text += '\n';
   }
@@ -121,32 +120,17 @@ std::string error_box_text(const std::string& message) {
 void show_error_box(const std::string& message) {
   const std::string text = error_box_text(message);
   const int length = static_cast<int>(text.size());
-  StartState state;
-  capture_start_state(state);
-  ScreenImage saved{};
-  save_screen(saved);
+  ModalBox box;
   cursor_hidden();
   beep();
 
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
-  open_window(BOX_LEFT, BOX_TOP, 15 + length, BOX_BOTTOM);
+  box.open(BOX_LEFT, BOX_TOP, 15 + length, BOX_BOTTOM);
   const uint8_t attr = window_attr();
   const std::string tab = "\265 Error \306";
   const std::string hint = "\265 Press a key to continue \306";
   put_text_at(2, 1, tab.data(), static_cast<int>(tab.size()), attr, 0);
   put_text_at(2, 5, hint.data(), static_cast<int>(hint.size()), attr, 0);
   put_text_at(3, 3, text.data(), length, attr, 0);
-
-  show_pointer(true);
-  for (;;) {
-    if ((mouse_buttons() & 3) != 0) break;
-    if (key_waiting()) {
-      read_key();
-      break;
-    }
-  }
-  show_pointer(false);
-  restore_screen(saved);
-  restore_start_state(state);
+  box.wait_key_or_button(BOX_ON_PRESS);
+  box.close();
 }

@@ -44,8 +44,8 @@ void put_cell(int x, int y, GaugeCell cell) {
 
 void open_gauge_window(GaugeView& view) {
   const GaugeArgs& g = view.gauge;
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   open_window(g.x, g.y, g.x + g.width + GAUGE_EXTRA_COLS, g.y + GAUGE_LINES - 1);
   draw_close_box(true);
   const TitlePlace place = title_place(g.width, static_cast<int>(g.title.size()));
@@ -79,8 +79,8 @@ bool draw_changes(const GaugeRow& row, GaugeRow& shown, int width, int line) {
 
 void draw_gauge(GaugeView& view) {
   const int width = view.gauge.width;
-  const uint8_t scroll = attr_of(colors.scroll_bg, colors.scroll_fg);
-  const uint8_t filled = attr_of(colors.scroll_fg, colors.scroll_bg);
+  const uint8_t scroll = attr_of(colors().scroll_bg, colors().scroll_fg);
+  const uint8_t filled = attr_of(colors().scroll_fg, colors().scroll_bg);
   bool changed = draw_changes(bar_row(view.percent, width, scroll, filled), view.bar_shown,
                               width, BAR_LINE);
   changed |= draw_changes(text_row(view.text, width, window_attr()), view.text_shown, width,
@@ -161,7 +161,7 @@ int run_gauge(const GaugeArgs& gauge, int fd) {
     draw_gauge(view);
     while (key_in_buffer())
       if (key_char(read_key()) == 0x1B) code = FILL_STOPPED;
-    if (code < 0 && mouse_present && close_box_clicked(view.gauge)) code = FILL_STOPPED;
+    if (code < 0 && mouse_present() && close_box_clicked(view.gauge)) code = FILL_STOPPED;
     if (code < 0 && state == Stream::ENDED) code = FILL_ENDED;
     if (code < 0 && state == Stream::FAILED) code = FILL_USAGE;
   }

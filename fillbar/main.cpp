@@ -7,10 +7,8 @@
 #include <unistd.h>
 
 #include "fillbar/fillbar.h"
-#include "screen/dos.h"
 #include "screen/kit.h"
-#include "screen/mouse.h"
-#include "screen/screen.h"
+#include "screen/program_frame.h"
 
 int main(int argc, char** argv) {
   const KitSwitch kit = kit_switch(argc, argv);
@@ -22,15 +20,7 @@ int main(int argc, char** argv) {
   }
   if (!data_stream_usable(STDIN_FILENO)) return FILL_USAGE;
 
-  if (!open_display()) return FILL_NO_DISPLAY;
-  const bool mono = detect_mono();
-  StartState start;
-  capture_start_state(start);
-  if (mono) use_mono_colors();
-  mouse_present = reset_mouse();
-
-  const int code = run_gauge(gauge, STDIN_FILENO);
-  restore_start_state(start);
-  cursor_normal();
-  exit_program(code);
+  ProgramFrame frame;
+  frame.no_display_code = FILL_NO_DISPLAY;
+  run_in_frame(frame, [&] { return run_gauge(gauge, STDIN_FILENO); });
 }

@@ -3,11 +3,9 @@
 
 #include <cstring>
 
-#include "menu/input.h"
-#include "screen/dos.h"
+#include "screen/modal_box.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
-#include "screen/window.h"
 
 namespace {
 
@@ -34,41 +32,14 @@ void show_about_box(const Menu& menu) {
   std::memcpy(text, BOX_TEXT, sizeof text);
   std::memcpy(text[1] + VERSION_AT, PELMORA_VERSION, sizeof PELMORA_VERSION - 1);
 
-  StartState state;
-  capture_start_state(state);
-  ScreenImage saved;
-  save_screen(saved);
-
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
-  open_window(7, 6, 49, 18);
+  ModalBox box;
+  box.open(7, 6, 49, 18);
   const uint8_t attr = window_attr();
   // The frame's inside runs from column 9, line 7.
   put_text_at(2, 1, "\265 About \306", 9, attr, 0);
   put_text_at(20, 11, "\265 Press a key \306", 15, attr, 0);
   for (int i = 0; i < LINES; ++i) put_text_at(3, 2 + i, text[i], LINE_CHARS, attr, 0);
-  show_pointer(true);
-
-  for (;;) {
-    if (mouse_present) {
-      const uint16_t buttons = mouse_buttons();
-      if (buttons & 1) {
-        wait_button_release();
-        break;
-      }
-      if (buttons & 2) {
-        wait_right_button_release();
-        break;
-      }
-    }
-    if (key_waiting()) {
-      read_key();
-      break;
-    }
-  }
-
-  show_pointer(false);
-  restore_screen(saved);
-  restore_start_state(menu, state);
+  box.wait_key_or_button(BOX_AFTER_ITS_RELEASE);
+  box.close(menu.exit_line);
   show_pointer(true);
 }

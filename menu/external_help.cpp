@@ -19,8 +19,8 @@ constexpr const char GETTING_HELP[] = "Getting help...";
 
 int run_external_help(Menu& menu, int current) {
   const uint8_t attr = window_attr();
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   open_window(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
   // Column 24, line 15 of the screen, inside the frame that starts at column 22, line 13.
   put_text_at(3, 3, GETTING_HELP, static_cast<int>(std::strlen(GETTING_HELP)), attr, 0);

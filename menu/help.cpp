@@ -13,9 +13,9 @@
 #include "menu/window.h"
 #include "screen/dos.h"
 #include "screen/list.h"
+#include "screen/modal_box.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
-#include "screen/window.h"
 
 namespace {
 
@@ -69,16 +69,14 @@ bool has_own_help(const Menu& menu, int current) {
   return has_external_help(menu, current) || menu.help_file[current][0] != '\0';
 }
 
-void draw_help_page(bool has_more) {
+void draw_help_page(ModalBox& box, bool has_more) {
   const uint8_t attr = window_attr();
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
-  open_window(PAGE_LEFT, PAGE_TOP, PAGE_RIGHT, PAGE_BOTTOM);
+  box.open(PAGE_LEFT, PAGE_TOP, PAGE_RIGHT, PAGE_BOTTOM);
   put_screen_text(11, PAGE_FRAME_TOP, HELP_TAB, attr);
   if (has_more) {
     put_screen_text(39, PAGE_HINT_LINE, MORE_HINT, attr);
     uint8_t key_attr = 0;
-    make_attr(colors.window_bg, colors.hot_key_fg, key_attr);
+    make_attr(colors().window_bg, colors().hot_key_fg, key_attr);
     put_screen_text(41, PAGE_HINT_LINE, "F1", key_attr);
     put_screen_text(52, PAGE_HINT_LINE, "Esc", key_attr);
   } else {
@@ -158,30 +156,62 @@ std::string screen_line(const std::string& line, std::size_t cells) {
   return text;
 }
 
+// The viewer's list: the menu's keys and clicks, none of which chooses anything.
+class HelpViewerList final : public MenuWindowList {
+ public:
+  explicit HelpViewerList(Menu& help) : MenuWindowList(help, true), help_(help) {}
+
+  ListInput mouse(uint16_t buttons, ListView& v) override {
+    // The right button is not waited for: held, it beeps on every pass.
+    return buttons & 1 ? click_action(help_, v) : ListInput{ACT_HELP};
+  }
+  ListInput key() override {
+    const ListInput input = key_action(help_);
+    // A key that would choose a menu's item by its hot key does nothing here.
+    return input.item >= 0 ? ListInput{} : input;
+  }
+  bool act(const ListInput& input, ListView&) override {
+    switch (input.action) {
+      case ACT_CHOOSE:
+      case ACT_CANCEL:
+      case ACT_ALT_X:
+        return true;
+      case ACT_HELP:
+      case ACT_BELL:
+        beep();
+        return false;
+      case ACT_ABOUT:
+        show_pointer(false);
+        show_about_box(help_);
+        select_menu_frame(help_);
+        show_pointer(true);
+        return false;
+      default:  // ACT_CLOCK, ACT_MOVED (the click has moved the line already)
+        return false;
+    }
+  }
+
+ private:
+  Menu& help_;
+};
+
 }  // namespace
 
 int show_help_page(Menu& menu, int current) {
   if (current < 0 || current >= MAX_ITEMS) current = 0;
   // The right button may have asked for help: it must be up before the page reads it.
-  if (mouse_present) wait_right_button_release();
+  if (mouse_present()) wait_right_button_release();
   const bool has_more = has_own_help(menu, current);
 
-  StartState state;
-  capture_start_state(state);
-  ScreenImage saved;
-  save_screen(saved);
-
+  ModalBox box;
   if (has_more && menu.help_direct[current]) {
     get_item_help(menu, current);
   } else {
-    draw_help_page(has_more);
+    draw_help_page(box, has_more);
     show_pointer(true);
     if (run_help_page(menu, has_more) == PAGE_MORE) get_item_help(menu, current);
   }
-
-  show_pointer(false);
-  restore_screen(saved);
-  restore_start_state(menu, state);
+  box.close(menu.exit_line);
   show_pointer(true);
   return HELP_OK;
 }
@@ -272,40 +302,8 @@ int run_help_viewer(Menu& help) {
   show_bar(help, view.current, 2, view.current - view.top + 3, view.top);
   show_pointer(true);
 
-  ListPolicy policy;
-  policy.item_count = help.item_count;
-  policy.rows = help.rows;
-  policy.mouse = [&help](uint16_t buttons, ListView& v) {
-    // The right button is not waited for: held, it beeps on every pass.
-    return buttons & 1 ? click_action(help, v) : ListInput{ACT_HELP};
-  };
-  policy.key = [&help] {
-    const ListInput input = key_action(help);
-    // A key that would choose a menu's item by its hot key does nothing here.
-    return input.item >= 0 ? ListInput{} : input;
-  };
-  policy.act = [&help](const ListInput& input, ListView&) {
-    switch (input.action) {
-      case ACT_CHOOSE:
-      case ACT_CANCEL:
-      case ACT_ALT_X:
-        return true;
-      case ACT_HELP:
-      case ACT_BELL:
-        beep();
-        return false;
-      case ACT_ABOUT:
-        show_pointer(false);
-        show_about_box(help);
-        select_menu_frame(help);
-        show_pointer(true);
-        return false;
-      default:  // ACT_CLOCK, ACT_MOVED (the click has moved the line already)
-        return false;
-    }
-  };
-  bind_menu_window(help, true, policy);
-  while (!list_step(view, policy)) {
+  HelpViewerList list(help);
+  while (!list_step(view, list)) {
   }
 
   show_pointer(false);

@@ -18,6 +18,61 @@
 #include "screen/mouse.h"
 #include "screen/screen.h"
 
+namespace {
+
+// The menu's own list: its input, its actions and the status text that follows the bar.
+class SelectionList final : public MenuWindowList {
+ public:
+  SelectionList(Menu& menu, bool bar, ClockMode clock_style, bool& clock_on)
+      : MenuWindowList(menu, bar), menu_(menu), clock_style_(clock_style), clock_on_(clock_on) {}
+
+  ListInput mouse(uint16_t buttons, ListView& v) override {
+    // The right button asks for help at once; the help page waits for its release.
+    return buttons & 1 ? click_action(menu_, v) : ListInput{ACT_HELP, -1, true};
+  }
+  ListInput key() override { return key_action(menu_); }
+  bool act(const ListInput& input, ListView& v) override {
+    switch (input.action) {
+      case ACT_CLOCK:
+        clock_on_ = !clock_on_;
+        draw_clock(menu_, clock_on_ ? clock_style_ : CLOCK_FRAME);
+        return false;
+      case ACT_CHOOSE:
+        if (input.item >= 0) v.current = input.item;  // a hot key
+        return true;
+      case ACT_CANCEL:
+        v.current = -1;
+        return true;
+      case ACT_HELP:
+      case ACT_ABOUT:
+        show_pointer(false);
+        if (input.action == ACT_HELP) show_help_page(menu_, v.current);
+        else show_about_box(menu_);
+        select_menu_frame(menu_);
+        show_pointer(true);
+        return false;
+      case ACT_ALT_X:
+        v.current = menu_.alt_x_code;
+        return true;
+      case ACT_BELL:
+        beep();
+        return false;
+      default:  // ACT_MOVED: the click has moved current already
+        return false;
+    }
+  }
+  void follow(const ListView& v) override {
+    if (menu_.options & FLAG_STATUS_BAR) update_status_text(menu_, v.current);
+  }
+
+ private:
+  Menu& menu_;
+  ClockMode clock_style_;
+  bool& clock_on_;
+};
+
+}  // namespace
+
 int run_menu(Menu& menu) {
   ScreenImage saved{};
   cursor_hidden();
@@ -48,51 +103,10 @@ int run_menu(Menu& menu) {
   if (menu.options & FLAG_STATUS_BAR) draw_key_bar(menu, view.current);
   show_pointer(true);
 
-  ListPolicy policy;
-  policy.item_count = menu.item_count;
-  policy.rows = menu.rows;
-  policy.mouse = [&menu](uint16_t buttons, ListView& v) {
-    // The right button asks for help at once; the help page waits for its release.
-    return buttons & 1 ? click_action(menu, v) : ListInput{ACT_HELP, -1, true};
-  };
-  policy.key = [&menu] { return key_action(menu); };
-  policy.act = [&](const ListInput& input, ListView& v) {
-    switch (input.action) {
-      case ACT_CLOCK:
-        clock_on = !clock_on;
-        draw_clock(menu, clock_on ? clock_style : CLOCK_FRAME);
-        return false;
-      case ACT_CHOOSE:
-        if (input.item >= 0) v.current = input.item;  // a hot key
-        return true;
-      case ACT_CANCEL:
-        v.current = -1;
-        return true;
-      case ACT_HELP:
-      case ACT_ABOUT:
-        show_pointer(false);
-        if (input.action == ACT_HELP) show_help_page(menu, v.current);
-        else show_about_box(menu);
-        select_menu_frame(menu);
-        show_pointer(true);
-        return false;
-      case ACT_ALT_X:
-        v.current = menu.alt_x_code;
-        return true;
-      case ACT_BELL:
-        beep();
-        return false;
-      default:  // ACT_MOVED: the click has moved current already
-        return false;
-    }
-  };
-  bind_menu_window(menu, bar, policy);
-  if (menu.options & FLAG_STATUS_BAR)
-    policy.follow = [&menu](const ListView& v) { update_status_text(menu, v.current); };
-
+  SelectionList list(menu, bar, clock_style, clock_on);
   bool done = menu.no_wait != 0;
   while (!done) {
-    done = list_step(view, policy);
+    done = list_step(view, list);
     if (clock_on) draw_clock(menu, CLOCK_TIME);
   }
 

@@ -10,8 +10,7 @@
 #include "menu/menu.h"
 #include "screen/dos.h"
 #include "screen/kit.h"
-#include "screen/mouse.h"
-#include "screen/screen.h"
+#include "screen/program_frame.h"
 
 namespace {
 
@@ -27,7 +26,6 @@ int end_without_menu() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  use_screen_options({.mono_hot_key_fg = 15});  // the menu's hot keys in white
   const int count = argc - 1;
   const char* const* args = argv + 1;
   if (kit_switch(argc, argv) == KIT_SWITCH_VERSION) return print_kit_version("pelmora");
@@ -52,16 +50,9 @@ int main(int argc, char** argv) {
     return end_without_menu();
   }
 
-  std::fflush(stdout);
-  if (!open_display()) return NO_DISPLAY_CODE;
-  const bool mono = detect_mono();
-  StartState start;
-  capture_start_state(start);
-  if (mono) use_mono_colors();
-  mouse_present = reset_mouse();
-
-  const int code = run_menu(menu);
-  restore_start_state(menu, start);
-  cursor_normal();
-  exit_program(code);
+  ProgramFrame frame;
+  frame.screen.mono_hot_key_fg = 15;  // the menu's hot keys in white
+  frame.no_display_code = NO_DISPLAY_CODE;
+  frame.exit_line = menu.exit_line;
+  run_in_frame(frame, [&menu] { return run_menu(menu); });
 }

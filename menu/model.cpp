@@ -32,6 +32,5 @@ void restore_start_state(const Menu& menu, const StartState& state) {
   // The library's form leaves the start mode (switched only when it changed, so the screen
   // stays), the whole screen as window and the start attribute, with the cursor at its
   // start place; Pelmora then moves it down to its exit line.
-  ::restore_start_state(state);
-  if (menu.exit_line > 0) goto_xy(state.cursor_x, menu.exit_line);
+  ::restore_start_state(state, menu.exit_line);
 }

@@ -34,9 +34,9 @@ ClockMode clock_style_for(int text_width) {
 
 void draw_backdrop(const char* text) {
   ScreenImage image;
-  const uint8_t fill = attr_of(0, colors.backdrop_fg);
+  const uint8_t fill = attr_of(0, colors().backdrop_fg);
   for (std::size_t i = 0; i < image.size(); i += 2) {
-    image[i] = colors.backdrop_char;
+    image[i] = colors().backdrop_char;
     image[i + 1] = fill;
   }
   restore_screen(image);
@@ -44,8 +44,8 @@ void draw_backdrop(const char* text) {
   // The cleared line takes the scheme's colours as the console uses them; the symbol and
   // the text keep their fixed white on blue, through the monochrome rule.
   text_window(1, 1, SCREEN_COLS, 1);
-  text_background(colors.top_bg);
-  text_color(colors.top_fg);
+  text_background(colors().top_bg);
+  text_color(colors().top_fg);
   clear_window();
   const uint8_t title = attr_of(1, 15);
   goto_xy(2, 1);
@@ -56,11 +56,11 @@ void draw_backdrop(const char* text) {
 
 void draw_key_bar(const Menu& menu, int current) {
   text_window(1, KEY_BAR_LINE, SCREEN_COLS, KEY_BAR_LINE);
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   clear_window();
   put_text_at(2, 1, "F1       Alt-C        Alt-X       ", 34,
-              attr_of(colors.window_bg, colors.hot_key_fg), 0);
+              attr_of(colors().window_bg, colors().hot_key_fg), 0);
   const uint8_t attr = window_attr();
   put_text_at(5, 1, "Help", 4, attr, 0);
   put_text_at(17, 1, "Clock", 5, attr, 0);

@@ -38,18 +38,18 @@ void put_hot_key(const Menu& menu, int item, int y, uint8_t background) {
   // A hot key the trimmed text area no longer shows stays off the frame.
   if (pos >= item_cells(menu)) return;
   put_cell(pos + 2, y, static_cast<uint8_t>(menu.hot_key[item]),
-           attr_of(background, colors.hot_key_fg));
+           attr_of(background, colors().hot_key_fg));
 }
 
 void mark_item(const Menu& menu, int item, int x, int y, int top, bool current) {
-  const uint8_t attr = current ? attr_of(colors.bar_bg, colors.bar_fg)
+  const uint8_t attr = current ? attr_of(colors().bar_bg, colors().bar_fg)
                                : window_attr();
   if (menu.no_bar) {
     put_cell(x, y, current ? POINTER : static_cast<uint8_t>(menu.item_text[item][0]), attr);
   } else {
     put_text_at(x, y, menu.item_text[item], item_cells(menu), attr, 0);
   }
-  put_hot_key(menu, item, item - top + 3, current ? colors.bar_bg : colors.window_bg);
+  put_hot_key(menu, item, item - top + 3, current ? colors().bar_bg : colors().window_bg);
 }
 
 }  // namespace
@@ -96,8 +96,8 @@ int title_column(int text_width, int title_chars) {
 
 void draw_menu_window(const Menu& menu) {
   const int width = menu.text_width;
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   open_window(menu.column, menu.line, menu.column + width + 7, menu.line + menu.rows + 4,
               static_cast<int8_t>(menu.no_redraw ? 1 : 0));
   draw_close_box(true);
@@ -123,12 +123,12 @@ void draw_items(const Menu& menu, int first, int end) {
   for (int k = first; k < end; ++k) {
     const int y = k - first + 3;
     put_text_at(2, y, menu.item_text[k], item_cells(menu), attr, 0);
-    put_hot_key(menu, k, y, colors.window_bg);
+    put_hot_key(menu, k, y, colors().window_bg);
   }
 }
 
 void draw_scroll_bar(const Menu& menu) {
-  const uint8_t attr = attr_of(colors.scroll_bg, colors.scroll_fg);
+  const uint8_t attr = attr_of(colors().scroll_bg, colors().scroll_fg);
   const int x = menu.text_width + 4;
   put_cell(x, 2, UP_ARROW, attr);
   put_cell(x, menu.rows + 2, DOWN_ARROW, attr);
@@ -141,7 +141,7 @@ void move_scroll_thumb(const Menu& menu, int from_item, int to_item) {
   const int from = scroll_thumb_row(menu.item_count, menu.rows, from_item);
   const int to = scroll_thumb_row(menu.item_count, menu.rows, to_item);
   if (from == 0 || to == 0) return;
-  const uint8_t attr = attr_of(colors.scroll_bg, colors.scroll_fg);
+  const uint8_t attr = attr_of(colors().scroll_bg, colors().scroll_fg);
   const int x = menu.text_width + 4;
   put_cell(x, from, TRACK, attr);
   put_cell(x, to, THUMB, attr);
@@ -175,20 +175,18 @@ void rest_cursor_on(const Menu& menu, int item, int y) {
   goto_xy(x, y);
 }
 
-void bind_menu_window(const Menu& menu, bool bar, ListPolicy& policy) {
-  if (bar) {
-    policy.hide_mark = [&menu](const ListView& v) {
-      hide_bar(menu, v.current, 2, v.current - v.top + 3, v.top);
-    };
-    policy.show_mark = [&menu](const ListView& v) {
-      show_bar(menu, v.current, 2, v.current - v.top + 3, v.top);
-    };
-    policy.rest_cursor = [&menu](const ListView& v) {
-      rest_cursor_on(menu, v.current, v.current - v.top + 3);
-    };
-  } else {
-    policy.hide_mark = policy.show_mark = [](const ListView&) {};
-  }
-  policy.draw_rows = [&menu](const ListView& v) { draw_items(menu, v.top, v.bottom + 1); };
-  policy.move_thumb = [&menu](int from, int to) { move_scroll_thumb(menu, from, to); };
+void MenuWindowList::hide_mark(const ListView& v) {
+  if (bar_) hide_bar(window_, v.current, 2, v.current - v.top + 3, v.top);
 }
+
+void MenuWindowList::show_mark(const ListView& v) {
+  if (bar_) show_bar(window_, v.current, 2, v.current - v.top + 3, v.top);
+}
+
+void MenuWindowList::rest_cursor(const ListView& v) {
+  if (bar_) rest_cursor_on(window_, v.current, v.current - v.top + 3);
+}
+
+void MenuWindowList::draw_rows(const ListView& v) { draw_items(window_, v.top, v.bottom + 1); }
+
+void MenuWindowList::move_thumb(int from, int to) { move_scroll_thumb(window_, from, to); }

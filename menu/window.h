@@ -35,7 +35,23 @@ void hide_bar(const Menu& menu, int item, int x, int y, int top);
 // title_chars characters; the title is cut so that it stays between the corners.
 int title_column(int text_width, int title_chars);
 
-// Hands a list pass the window's drawing: the bar (none without it), the cursor resting on
+// The window's drawing for a list pass: the bar (none without it), the cursor resting on
 // the current item, the rows and the thumb. The selection loop and the help viewer both
-// show their list this way.
-void bind_menu_window(const Menu& menu, bool bar, ListPolicy& policy);
+// show their list this way, each adding its own input and actions.
+class MenuWindowList : public ListPolicy {
+ public:
+  MenuWindowList(const Menu& menu, bool bar)
+      : ListPolicy(menu.item_count, menu.rows), window_(menu), bar_(bar) {}
+  void hide_mark(const ListView& view) override;
+  void show_mark(const ListView& view) override;
+  void rest_cursor(const ListView& view) override;
+  void draw_rows(const ListView& view) override;
+  void move_thumb(int from_item, int to_item) override;
+
+ protected:
+  ~MenuWindowList() = default;
+
+ private:
+  const Menu& window_;
+  bool bar_;
+};

@@ -93,8 +93,8 @@ void read_color_settings() {
   std::fflush(stderr);
 }
 
-void apply_color_settings() {
+void apply_color_settings(ColorScheme& scheme) {
   read_color_settings();
   for (std::size_t i = 0; i < sizeof kMembers / sizeof kMembers[0]; ++i)
-    if (g_wanted[i] >= 0) colors.*(kMembers[i].field) = static_cast<uint8_t>(g_wanted[i]);
+    if (g_wanted[i] >= 0) scheme.*(kMembers[i].field) = static_cast<uint8_t>(g_wanted[i]);
 }

@@ -102,10 +102,10 @@ int scroll_thumb_row(int item_count, int rows, int k) {
 }
 
 
-bool list_step(ListView& view, const ListPolicy& policy) {
+bool list_step(ListView& view, ListPolicy& policy) {
   const ListView before = view;
   ListInput input;
-  if (policy.rest_cursor) policy.rest_cursor(view);
+  policy.rest_cursor(view);
   if (const uint16_t buttons = mouse_buttons()) input = policy.mouse(buttons, view);
   if (!input.settled && key_waiting()) input = policy.key();
 
@@ -123,7 +123,7 @@ bool list_step(ListView& view, const ListPolicy& policy) {
     if (!done) {
       policy.show_mark(view);
       if (policy.item_count > policy.rows) policy.move_thumb(before.current, view.current);
-      if (policy.follow) policy.follow(view);
+      policy.follow(view);
       show_pointer(true);
     }
   }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 // The selection's moves, as action codes (a program numbers its own actions around them;
 // 0 is no action).
@@ -52,29 +51,38 @@ struct ListInput {
   bool settled = false;
 };
 
-// What differs between lists. Every member is needed but follow and rest_cursor.
-struct ListPolicy {
-  int item_count = 0;
-  int rows = 0;
+// What differs between lists, as an interface the compiler holds: a list's owner
+// implements every member but follow and rest_cursor, which do nothing unless overridden.
+class ListPolicy {
+ public:
+  ListPolicy(int item_count, int rows) : item_count(item_count), rows(rows) {}
+  ListPolicy(const ListPolicy&) = delete;
+  ListPolicy& operator=(const ListPolicy&) = delete;
+
+  const int item_count;
+  const int rows;
   // The mouse: called when a button is down at the start of the pass (bit 0 left, bit 1
   // right). May move view.current itself (a click on a row), which the pass then shows.
-  std::function<ListInput(uint16_t buttons, ListView& view)> mouse;
+  virtual ListInput mouse(uint16_t buttons, ListView& view) = 0;
   // A key is waiting: reads it and maps it.
-  std::function<ListInput()> key;
+  virtual ListInput key() = 0;
   // An action that is not a move (nor LIST_NONE): true when it ends the loop. May set
   // view.current (the item chosen, or a code the owner gives back).
-  std::function<bool(const ListInput& input, ListView& view)> act;
+  virtual bool act(const ListInput& input, ListView& view) = 0;
   // Drawing, with the pointer hidden: the selection mark off and on at the view's current
   // item, the rows the view shows, the thumb moved from one item's row to another's (only
   // for a list longer than its window), and whatever else follows the selection.
-  std::function<void(const ListView& view)> hide_mark;
-  std::function<void(const ListView& view)> show_mark;
-  std::function<void(const ListView& view)> draw_rows;
-  std::function<void(int from_item, int to_item)> move_thumb;
-  std::function<void(const ListView& view)> follow;
+  virtual void hide_mark(const ListView& view) = 0;
+  virtual void show_mark(const ListView& view) = 0;
+  virtual void draw_rows(const ListView& view) = 0;
+  virtual void move_thumb(int from_item, int to_item) = 0;
+  virtual void follow(const ListView& /*view*/) {}
   // Puts the (hidden) cursor on the current item before the pass reads the mouse and the
-  // keys, so a screen reader that follows the terminal's cursor reads that item. Optional.
-  std::function<void(const ListView& view)> rest_cursor;
+  // keys, so a screen reader that follows the terminal's cursor reads that item.
+  virtual void rest_cursor(const ListView& /*view*/) {}
+
+ protected:
+  ~ListPolicy() = default;
 };
 
 // One pass of a list's loop: reads the mouse and then, unless a click settled the pass,
@@ -82,4 +90,4 @@ struct ListPolicy {
 // action to policy.act; then shows a changed selection: the mark leaves the old item, the
 // rows are redrawn when the view scrolled and, unless the loop ends, the mark, the thumb
 // and what follows the selection come to the new one. True when act ended the loop.
-bool list_step(ListView& view, const ListPolicy& policy);
+bool list_step(ListView& view, ListPolicy& policy);

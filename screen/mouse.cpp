@@ -3,8 +3,6 @@
 
 #include "platform/pc.h"
 
-bool mouse_present = false;
-
 uint16_t call_mouse_driver(uint16_t& m1, uint16_t& m2, uint16_t& m3, uint16_t& m4, uint16_t& m5) {
   if (static_cast<int16_t>(m1) < 0) return m4;
   pc::MouseRegs r{m1, m2, m3, m4, 0, 0};
@@ -52,11 +50,11 @@ void read_mouse(uint16_t& buttons, uint16_t& x, uint16_t& y) {
 }
 
 void show_pointer(bool shown) {
-  if (mouse_present) show_mouse(shown ? 1 : 0);
+  if (mouse_present()) show_mouse(shown ? 1 : 0);
 }
 
 uint16_t mouse_buttons() {
-  if (!mouse_present) return 0;
+  if (!mouse_present()) return 0;
   uint16_t buttons = 0, x = 0, y = 0;
   read_mouse(buttons, x, y);
   return buttons;

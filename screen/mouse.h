@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-extern bool mouse_present;
+#include "settings.h"  // mouse_present(): whether the driver answered at start
 
 // One driver call: m1..m4 travel in AX, BX, CX, DX (function 16: CX = m2, DX = m3,
 // SI = m4, DI = m5). A negative m1 calls nothing. Returns the new m4.

@@ -7,33 +7,23 @@
 
 #include "platform/pc.h"
 
-ColorScheme colors;
-bool mono_display = false;
-
-namespace {
-ScreenOptions g_options;
-}
-
-void use_screen_options(const ScreenOptions& options) { g_options = options; }
-
 bool detect_mono() {
   pc::TextInfo info{};
   pc::con_get_info(info);
-  mono_display = info.video_mode == pc::MODE_BW80 || info.video_mode == pc::MODE_MONO;
-  apply_color_settings();
-  return mono_display;
+  return info.video_mode == pc::MODE_BW80 || info.video_mode == pc::MODE_MONO;
 }
 
-void use_mono_colors() {
-  colors.top_bg = 7;
-  colors.top_fg = 0;
-  colors.window_bg = 7;
-  colors.window_fg = 0;
-  colors.shadow_bg = 0;
-  colors.bar_bg = 0;
-  colors.bar_fg = 7;
-  colors.hot_key_fg = g_options.mono_hot_key_fg;
-  apply_color_settings();
+void use_mono_colors(ScreenSettings& settings) {
+  ColorScheme& scheme = settings.colors;
+  scheme.top_bg = 7;
+  scheme.top_fg = 0;
+  scheme.window_bg = 7;
+  scheme.window_fg = 0;
+  scheme.shadow_bg = 0;
+  scheme.bar_bg = 0;
+  scheme.bar_fg = 7;
+  scheme.hot_key_fg = settings.options.mono_hot_key_fg;
+  apply_color_settings(scheme);
 }
 
 void capture_start_state(StartState& state) {
@@ -65,10 +55,15 @@ void restore_start_state(const StartState& state) {
   goto_xy(state.cursor_x, state.cursor_y);
 }
 
+void restore_start_state(const StartState& state, int exit_line) {
+  restore_start_state(state);
+  if (exit_line > 0) goto_xy(state.cursor_x, exit_line);
+}
+
 void cursor_normal() {
   uint16_t shape = pc::CURSOR_UNDERLINE;
-  if (mono_display) {
-    if (g_options.mono_underline_cursor || video_mode() == pc::MODE_MONO)
+  if (mono_display()) {
+    if (screen_settings().options.mono_underline_cursor || video_mode() == pc::MODE_MONO)
       shape = pc::CURSOR_MONO_UNDERLINE;
   }
   pc::bios_set_cursor_shape(shape);
@@ -82,7 +77,7 @@ void set_bg(uint8_t color, uint8_t& attr) {
 }
 
 void set_fg(uint8_t color, uint8_t& attr) {
-  if (!mono_display) {
+  if (!mono_display()) {
     attr = static_cast<uint8_t>((attr & 0xF0) | (color & 0x0F));
     return;
   }
@@ -102,7 +97,7 @@ uint8_t attr_of(uint8_t background, uint8_t foreground) {
   return attr;
 }
 
-uint8_t window_attr() { return attr_of(colors.window_bg, colors.window_fg); }
+uint8_t window_attr() { return attr_of(colors().window_bg, colors().window_fg); }
 
 void put_char_attr(uint8_t ch, uint8_t attr, uint16_t count, uint8_t page) {
   pc::bios_write_char_attr(ch, attr, count, page);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/text_screen.h"
+#include "settings.h"
 
 // The text screen's size and image (cells line by line, character then attribute).
 using pc::SCREEN_COLS;
@@ -16,45 +17,14 @@ using pc::SCREEN_LINES;
 using pc::ScreenImage;
 using pc::SCREEN_FILE_BYTES;
 
-// What differs between the programs that share the library, given once at start
-// (before use_mono_colors and the first cursor_normal). The defaults are DirPick's.
-struct ScreenOptions {
-  // The hot keys' colour on a monochrome display. Red (4) shows black on grey there under
-  // the monochrome attribute rule; Pelmora's menu lets them stand out in white (15).
-  uint8_t mono_hot_key_fg = 4;
-  // The normal cursor on every monochrome display is the monochrome adapter's underline
-  // (AskVar's line editor); otherwise only in the monochrome video mode.
-  bool mono_underline_cursor = false;
-};
-void use_screen_options(const ScreenOptions& options);
-
-struct ColorScheme {
-  uint8_t top_bg = 1;
-  uint8_t top_fg = 15;
-  uint8_t window_bg = 7;
-  uint8_t window_fg = 0;
-  uint8_t shadow_bg = 0;
-  uint8_t shadow_fg = 8;
-  uint8_t bar_bg = 3;
-  uint8_t bar_fg = 1;
-  uint8_t hot_key_fg = 4;
-  uint8_t mark_fg = 14;
-  uint8_t scroll_bg = 0;
-  uint8_t scroll_fg = 7;
-  uint8_t backdrop_fg = 13;
-  uint8_t backdrop_char = 0xB2;
-};
-extern ColorScheme colors;
-extern bool mono_display;
-
 // PELMORA_COLORS='window_bg=1 window_fg=15 ...': members of the scheme by name, colours
 // 0 to 15, blank-separated. The entries are read once, before the display opens, and a
 // bad one is reported on standard error (after the program's name) and left out; the
-// rest are put over the scheme when the display's kind is known (detect_mono) and again
-// over the monochrome members (use_mono_colors). On a monochrome display set_fg's rule
+// rest are put over the scheme when the display's kind is known (the frame, after
+// detect_mono) and again over the monochrome members (use_mono_colors). On a monochrome display set_fg's rule
 // still decides every foreground.
 void read_color_settings();
-void apply_color_settings();
+void apply_color_settings(ColorScheme& scheme);
 // The entries of settings put into scheme; the number of bad ones, each described on a
 // line of complaints.
 int set_colors_from(const char* settings, ColorScheme& scheme, std::string* complaints);
@@ -67,10 +37,16 @@ struct StartState {
   uint8_t cursor_x = 1, cursor_y = 1;  // screen coordinates
 };
 
+// True for a monochrome text mode; the frame keeps the answer in the settings' mono.
 bool detect_mono();
-void use_mono_colors();
+// The monochrome members of the settings' scheme, hot keys as their options say, with the
+// user's colours put over them again.
+void use_mono_colors(ScreenSettings& settings);
 void capture_start_state(StartState& state);
 void restore_start_state(const StartState& state);
+// The same, then the cursor on screen line exit_line at its start column when exit_line is
+// above 0 (Pelmora's exit line).
+void restore_start_state(const StartState& state, int exit_line);
 
 void cursor_normal();
 void cursor_hidden();

@@ -18,7 +18,7 @@ void draw_close_box(bool shown) {
   const uint8_t attr = window_attr();
   if (shown) {
     put_text_at(3, 1, "[ ]", 3, attr, 0);
-    put_at(4, 1, kCloseMark, attr_of(colors.window_bg, colors.top_bg));
+    put_at(4, 1, kCloseMark, attr_of(colors().window_bg, colors().top_bg));
   } else {
     const char line[3] = {static_cast<char>(kDouble[1]), static_cast<char>(kDouble[1]),
                           static_cast<char>(kDouble[1])};
@@ -39,13 +39,13 @@ void open_window(int left, int top, int right, int bottom, int8_t keep) {
     const int cells = (right - left + 1) * (bottom - top + 1);
     if (static_cast<std::size_t>(cells) * 2 <= shadow.size() &&
         copy_screen_rect(left + 2, top + 1, right + 2, bottom + 1, shadow.data())) {
-      const uint8_t attr = attr_of(colors.shadow_bg, colors.shadow_fg);
+      const uint8_t attr = attr_of(colors().shadow_bg, colors().shadow_fg);
       for (int i = 0; i < cells; ++i) shadow[static_cast<std::size_t>(2 * i + 1)] = attr;
       paste_screen_rect(left + 2, top + 1, right + 2, bottom + 1, shadow.data());
     }
   }
-  text_background(colors.window_bg);
-  text_color(colors.window_fg);
+  text_background(colors().window_bg);
+  text_color(colors().window_fg);
   text_window(left, top, right, bottom);
   clear_window();
   text_window(left + 2, top + 1, right - 2, bottom - 1);

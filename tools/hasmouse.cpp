@@ -4,7 +4,7 @@
 
 #include "screen/dos.h"
 #include "screen/kit.h"
-#include "screen/mouse.h"
+#include "screen/program_frame.h"
 
 int main(int argc, char** argv) {
   switch (kit_switch(argc, argv)) {
@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
       return std::fflush(stdout) == 0 ? 0 : 1;
     case KIT_SWITCH_NONE: break;
   }
-  if (!open_display(true)) return 0;
-  exit_program(reset_mouse() ? 1 : 0);
+  ProgramFrame frame;
+  frame.no_display_code = 0;
+  frame.quiet = true;
+  frame.console = false;
+  run_in_frame(frame, [] { return mouse_present() ? 1 : 0; });
 }

@@ -12,7 +12,36 @@
 #include "screen/kit.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
+#include "screen/program_frame.h"
 #include "screen/screen.h"
+
+namespace {
+
+// The prompt (nullptr: the standard one), then the wait; the exit code.
+int wait_for_key(const char* prompt) {
+  if (prompt != nullptr) std::printf("%s ", prompt);
+  else if (mouse_present()) std::printf("Press mouse button or key to continue...");
+  else std::printf("Press key to continue...");
+  std::fflush(stdout);
+
+  // Both tests run in every pass, the key first; a key already typed or a button
+  // already held ends the wait at once.
+  int code = 0;
+  for (bool ended = false; !ended;) {
+    if (key_waiting()) {
+      const uint16_t key = read_key();
+      code = mouse_present() ? 0 : key_char(key);
+      ended = true;
+    }
+    if (mouse_present() && (left_button_down() || right_button_down())) {
+      code = 1;
+      ended = true;
+    }
+  }
+  return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   switch (kit_switch(argc, argv)) {
@@ -23,26 +52,8 @@ int main(int argc, char** argv) {
       return std::fflush(stdout) == 0 ? 0 : 1;
     case KIT_SWITCH_NONE: break;
   }
-  if (!open_display()) return 1;
-  mouse_present = reset_mouse();
-  if (argc > 1) std::printf("%s ", argv[1]);
-  else if (mouse_present) std::printf("Press mouse button or key to continue...");
-  else std::printf("Press key to continue...");
-  std::fflush(stdout);
-
-  // Both tests run in every pass, the key first; a key already typed or a button
-  // already held ends the wait at once.
-  int code = 0;
-  for (bool ended = false; !ended;) {
-    if (key_waiting()) {
-      const uint16_t key = read_key();
-      code = mouse_present ? 0 : key_char(key);
-      ended = true;
-    }
-    if (mouse_present && (left_button_down() || right_button_down())) {
-      code = 1;
-      ended = true;
-    }
-  }
-  exit_program(code);
+  ProgramFrame frame;
+  frame.no_display_code = 1;
+  frame.console = false;  // the prompt is plain output on standard output
+  run_in_frame(frame, [argc, argv] { return wait_for_key(argc > 1 ? argv[1] : nullptr); });
 }

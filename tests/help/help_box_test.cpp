@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "program_run.h"
 #include "screen/screen.h"
+#include "test_screen.h"
 
 namespace {
 
@@ -28,10 +29,8 @@ std::string text_at(int col, int line, int length) {
 // Each test starts on a blank colour screen in the default scheme.
 class BlankScreen : public testing::Test {
  protected:
+  TestScreen screen{{.mono_hot_key_fg = 15}};  // Pelmora's
   void SetUp() override {
-    mono_display = false;
-    colors = ColorScheme{};
-    use_screen_options({.mono_hot_key_fg = 15});  // Pelmora's
     set_video_mode(3);  // blanks in 0x07, the whole screen as window
   }
 };

@@ -10,6 +10,7 @@
 #include "screen/line_editor.h"
 #include "screen/line_editor_detail.h"
 #include "screen/screen.h"
+#include "test_screen.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
 
 class LineEditorTest : public ::testing::Test {
  protected:
+  TestScreen screen;
   void SetUp() override {
-    mono_display = false;
     set_video_mode(3);
     pc::machine().keys.clear();
   }

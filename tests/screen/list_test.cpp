@@ -8,53 +8,57 @@
 #include "screen/list.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
+#include "test_screen.h"
 
 namespace {
 
-// A list of 20 items in 5 rows that writes down what the pass asks of it.
-struct Recorder {
+// A list of 20 items in 5 rows that writes down what the pass asks of it. An action
+// ends the loop when it is 100; with cancels, it also sets the current item to -1.
+struct Recorder final : ListPolicy {
   std::string log;
   ListInput click{};
-  ListPolicy policy;
+  bool cancels = false;
+  bool follows = false;
 
-  Recorder() {
-    policy.item_count = 20;
-    policy.rows = 5;
-    policy.mouse = [this](uint16_t buttons, ListView&) {
-      log += "mouse" + std::to_string(buttons) + " ";
-      return click;
-    };
-    policy.key = [this] {
-      const uint16_t key = read_key();
-      log += "key ";
-      if (key == KEY_DOWN) return ListInput{LIST_DOWN};
-      if (key == KEY_UP) return ListInput{LIST_UP};
-      if (key == KEY_ENTER) return ListInput{100};
-      return ListInput{};
-    };
-    policy.act = [this](const ListInput& in, ListView&) {
-      log += "act" + std::to_string(in.action) + " ";
-      return in.action == 100;
-    };
-    policy.hide_mark = [this](const ListView& v) { log += "hide" + std::to_string(v.current) + " "; };
-    policy.show_mark = [this](const ListView& v) { log += "show" + std::to_string(v.current) + " "; };
-    policy.draw_rows = [this](const ListView& v) { log += "rows" + std::to_string(v.top) + " "; };
-    policy.move_thumb = [this](int from, int to) {
-      log += "thumb" + std::to_string(from) + ">" + std::to_string(to) + " ";
-    };
+  Recorder() : ListPolicy(20, 5) {}
+  ListInput mouse(uint16_t buttons, ListView&) override {
+    log += "mouse" + std::to_string(buttons) + " ";
+    return click;
+  }
+  ListInput key() override {
+    const uint16_t key = read_key();
+    log += "key ";
+    if (key == KEY_DOWN) return ListInput{LIST_DOWN};
+    if (key == KEY_UP) return ListInput{LIST_UP};
+    if (key == KEY_ENTER) return ListInput{100};
+    return ListInput{};
+  }
+  bool act(const ListInput& in, ListView& view) override {
+    log += "act" + std::to_string(in.action) + " ";
+    if (cancels) view.current = -1;
+    return in.action == 100;
+  }
+  void hide_mark(const ListView& v) override { log += "hide" + std::to_string(v.current) + " "; }
+  void show_mark(const ListView& v) override { log += "show" + std::to_string(v.current) + " "; }
+  void draw_rows(const ListView& v) override { log += "rows" + std::to_string(v.top) + " "; }
+  void move_thumb(int from, int to) override {
+    log += "thumb" + std::to_string(from) + ">" + std::to_string(to) + " ";
+  }
+  void follow(const ListView& v) override {
+    if (follows) log += "follow" + std::to_string(v.current) + " ";
   }
 };
 
 class ListStep : public ::testing::Test {
  protected:
+  TestScreen screen;
   void SetUp() override {
     pc::machine().keys.clear();
     pc::machine().mouse = pc::MouseState{};
-    mouse_present = false;
   }
   void TearDown() override { pc::machine().keys.clear(); }
-  static void press_left() {
-    mouse_present = true;
+  void press_left() {
+    screen.settings.mouse = true;
     pc::machine().mouse.present = true;
     pc::machine().mouse.buttons = 1;
   }
@@ -80,7 +84,7 @@ TEST_F(ListStep, MovesAndRedrawsOnlyWhatChanged) {
     Recorder r;
     if (c.key != KEY_NONE) pc::push_key(c.key);
     ListView view = c.before;
-    EXPECT_FALSE(list_step(view, r.policy)) << c.what;
+    EXPECT_FALSE(list_step(view, r)) << c.what;
     EXPECT_EQ(view.current, c.after.current) << c.what;
     EXPECT_EQ(view.top, c.after.top) << c.what;
     EXPECT_EQ(r.log, c.log) << c.what;
@@ -89,25 +93,21 @@ TEST_F(ListStep, MovesAndRedrawsOnlyWhatChanged) {
 
 TEST_F(ListStep, AnEndingActionLeavesTheMarkOff) {
   Recorder r;
-  r.policy.act = [&r](const ListInput& in, ListView& view) {
-    r.log += "act" + std::to_string(in.action) + " ";
-    view.current = -1;  // a cancel
-    return true;
-  };
+  r.cancels = true;
   pc::push_key(KEY_ENTER);
   ListView view{3, 0, 4};
-  EXPECT_TRUE(list_step(view, r.policy));
+  EXPECT_TRUE(list_step(view, r));
   EXPECT_EQ(r.log, "key act100 hide3 ");
 }
 
 TEST_F(ListStep, ASettledClickLeavesTheKeyForTheNextPass) {
   Recorder r;
-  r.policy.follow = [&r](const ListView& v) { r.log += "follow" + std::to_string(v.current) + " "; };
+  r.follows = true;
   press_left();
   pc::push_key(KEY_DOWN);
   r.click = ListInput{100, -1, true};
   ListView view{3, 0, 4};
-  EXPECT_TRUE(list_step(view, r.policy));
+  EXPECT_TRUE(list_step(view, r));
   EXPECT_EQ(r.log, "mouse1 act100 ");
   EXPECT_EQ(pc::machine().keys.size(), 1u);
 
@@ -115,7 +115,7 @@ TEST_F(ListStep, ASettledClickLeavesTheKeyForTheNextPass) {
   r.log.clear();
   r.click = ListInput{LIST_UP};
   view = ListView{3, 0, 4};
-  EXPECT_FALSE(list_step(view, r.policy));
+  EXPECT_FALSE(list_step(view, r));
   EXPECT_EQ(r.log, "mouse1 key hide3 show4 thumb3>4 follow4 ");
   EXPECT_EQ(view.current, 4);
 }

@@ -7,9 +7,11 @@
 
 #include "platform/machine.h"
 #include "screen/dos.h"
+#include "screen/modal_box.h"
 #include "screen/mouse.h"
 #include "screen/screen.h"
 #include "screen/window.h"
+#include "test_screen.h"
 
 namespace {
 
@@ -18,10 +20,9 @@ uint8_t attr_at(int col, int line) { return pc::machine().cells[(line - 1) * 80 
 
 class ScreenTest : public ::testing::Test {
  protected:
+  TestScreen screen;
+  ScreenSettings& settings = screen.settings;
   void SetUp() override {
-    mono_display = false;
-    colors = ColorScheme{};
-    use_screen_options(ScreenOptions{});
     set_video_mode(3);  // whole screen, blanks in 0x07
     pc::machine().mouse = pc::MouseState{};
   }
@@ -36,7 +37,7 @@ TEST_F(ScreenTest, AttributesOnColourAndMonochromeDisplays) {
       {true, 1, 14, 0x00, 0x10}, {true, 0, 8, 0xFF, 0x07}, {true, 7, 15, 0x00, 0x70},
   };
   for (const auto& c : cases) {
-    mono_display = c.mono;
+    settings.mono = c.mono;
     uint8_t attr = c.before;
     make_attr(c.bg, c.fg, attr);
     EXPECT_EQ(attr, c.expected) << "bg " << int(c.bg) << " fg " << int(c.fg) << " mono " << c.mono;
@@ -44,16 +45,16 @@ TEST_F(ScreenTest, AttributesOnColourAndMonochromeDisplays) {
 }
 
 TEST_F(ScreenTest, MonoColoursDependOnTheProgram) {
-  use_screen_options({.mono_hot_key_fg = 15});  // Pelmora's
-  use_mono_colors();
-  EXPECT_EQ(colors.hot_key_fg, 15);
-  EXPECT_EQ(colors.bar_bg, 0);
-  EXPECT_EQ(colors.bar_fg, 7);
-  EXPECT_EQ(colors.shadow_fg, 8);  // unchanged
-  colors = ColorScheme{};
-  use_screen_options(ScreenOptions{});  // DirPick's
-  use_mono_colors();
-  EXPECT_EQ(colors.hot_key_fg, 4);
+  ScreenSettings pelmora;
+  pelmora.options.mono_hot_key_fg = 15;
+  use_mono_colors(pelmora);
+  EXPECT_EQ(pelmora.colors.hot_key_fg, 15);
+  EXPECT_EQ(pelmora.colors.bar_bg, 0);
+  EXPECT_EQ(pelmora.colors.bar_fg, 7);
+  EXPECT_EQ(pelmora.colors.shadow_fg, 8);  // unchanged
+  ScreenSettings dirpick;  // DirPick's options
+  use_mono_colors(dirpick);
+  EXPECT_EQ(dirpick.colors.hot_key_fg, 4);
 }
 
 TEST_F(ScreenTest, CursorShapes) {
@@ -61,14 +62,14 @@ TEST_F(ScreenTest, CursorShapes) {
   EXPECT_EQ(pc::bios_cursor_shape(), 0x2000);
   cursor_normal();
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0607);
-  mono_display = true;
+  settings.mono = true;
   set_video_mode(7);
   cursor_normal();
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0B0C);
   set_video_mode(2);
   cursor_normal();
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0607);
-  use_screen_options({.mono_underline_cursor = true});  // AskVar's
+  settings.options.mono_underline_cursor = true;  // AskVar's
   cursor_normal();
   EXPECT_EQ(pc::bios_cursor_shape(), 0x0B0C);
   cursor_insert();
@@ -200,6 +201,55 @@ TEST_F(ScreenTest, SaveRestoreAndStartState) {
   EXPECT_EQ(where_y(), 9);
   restore_screen(saved);
   EXPECT_EQ(ch_at(12, 6), ' ');
+}
+
+// A modal box puts back what it covered: the screen, the window, the attribute and the
+// cursor (on the exit line when one is given); the key or press that closes it is used up.
+TEST_F(ScreenTest, ModalBoxPutsBackWhatItCovered) {
+  struct Case {
+    const char* what;
+    bool press;
+    int exit_line, cursor_line;
+  } cases[] = {
+      {"a key closes it", false, 0, 9},
+      {"a press closes it", true, 0, 9},
+      {"the cursor on the exit line", false, 25, 25},
+  };
+  for (const Case& c : cases) {
+    set_video_mode(3);
+    pc::machine().keys.clear();
+    goto_xy(7, 9);
+    put_char_attr('K', 0x0F, 1, 0);
+    text_attr(0x1E);
+    ScreenImage before{};
+    save_screen(before);
+
+    ModalBox box;
+    box.open(5, 5, 40, 12);
+    EXPECT_EQ(ch_at(7, 6), 0xC9) << c.what;
+    if (c.press) {
+      settings.mouse = true;
+      pc::machine().mouse.present = true;
+      pc::machine().mouse.buttons = 1;
+    }
+    pc::push_key(0x611E);
+    box.wait_key_or_button(BOX_ON_PRESS);
+    EXPECT_EQ(pc::machine().keys.size(), c.press ? 1u : 0u) << c.what;
+    box.close(c.exit_line);
+
+    ScreenImage after{};
+    save_screen(after);
+    EXPECT_TRUE(before == after) << c.what;
+    ConsoleInfo info{};
+    get_console_info(info);
+    EXPECT_EQ(info.win_left, 1) << c.what;
+    EXPECT_EQ(info.win_bottom, 25) << c.what;
+    EXPECT_EQ(info.attribute, 0x1E) << c.what;
+    EXPECT_EQ(where_x(), 7) << c.what;
+    EXPECT_EQ(where_y(), c.cursor_line) << c.what;
+    settings.mouse = false;
+    pc::machine().mouse = pc::MouseState{};
+  }
 }
 
 // The key word: scan code low, character high, from the keyboard buffer to the program.
