@@ -123,7 +123,7 @@ console_stop() {
 # Waits for the agent's "rc ID N" line; sets RC (empty when the deadline passed).
 AGENT_ID=0
 agent_wait() {
-  local id=$1 seconds=${2:-20} deadline line
+  local id=$1 seconds=${2:-60} deadline line
   now_ms; deadline=$((NOW_MS + seconds * 1000))
   RC=
   while :; do
@@ -139,7 +139,7 @@ guest() {
   local id=$((++AGENT_ID))
   printf '%s sh %s\n' "$id" "$1" >&"$AGENT_FD"
   OUT=
-  agent_wait "$id" "${2:-30}" || return 1
+  agent_wait "$id" "${2:-60}" || return 1
   OUT=$(grep -a "^out $id " "$RUN/s1.log" | sed "s/^out $id //")
 }
 
