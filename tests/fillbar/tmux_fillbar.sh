@@ -45,4 +45,9 @@ check_absent "the window is gone after Esc" '55%'
 check_same "esc: stty -g as before" "$WORK/before" "$WORK/after-esc"
 check_flags "esc: the terminal is given back"
 feed_close
+
+# Standard input left on the terminal: the keys' device is no data stream.
+run "clear; $BIN/fillbar 10 5 40 Copying; echo rc=\$?"
+check "a terminal as the input: a message" '^fillbar: standard input is a terminal; pipe the percentages in$'
+check "a terminal as the input: exit 2" '^rc=2$'
 finish
