@@ -225,9 +225,11 @@ struct Kernels {
     }
   }
 
-  // A vector without stops or marked characters is copied whole. In one with marked
-  // characters or a CR LF, the stretch before each goes out as a whole-vector copy, then
-  // a backquote, or the CR is left out; the copies read up to a vector past the one looked
+  // A vector without marked characters and without stops but perhaps one CR LF is copied
+  // whole (the CR left out). With the byte shuffle, one with marked characters and no
+  // stops goes through a table eight bytes at a time. In any other, the stretch before
+  // each marked character or CR LF goes out as a whole-vector copy, then a backquote, or
+  // the CR is left out; the copies read up to a vector past the one looked
   // at (and the LF after a CR may be the first byte of the next), so this runs while two
   // vectors are left. The last bytes take one vector at a time, the scan starting again
   // after each marked character or CR LF, and then one byte at a time.
@@ -237,9 +239,17 @@ struct Kernels {
     for (; n - i >= 2 * W; i += W) {
       const char* const v = s + i;
       const uint32_t stop = span_stops(v), mark = marks(v);
-      if ((stop | mark) == 0) {
+      const uint32_t crlf = V::eq(v, '\r') & V::eq(v + 1, '\n');
+      const uint32_t hard = stop & ~crlf;
+      if ((hard | mark) == 0 && (crlf & (crlf - 1)) == 0) {
+        // Plain text with a CR LF or none, alike with no branch: the second copy moves the
+        // bytes after the CR down over it (or, with none, copies the last byte again and
+        // the next vector's bytes where the next copy goes).
+        const uint32_t has = crlf != 0;
+        const size_t k = static_cast<size_t>(__builtin_ctz(crlf | 1u << (W - 1)));
         V::copy(o, v);
-        o += W;
+        V::copy(o + k, v + k + has);
+        o += W - has;
         continue;
       }
       if constexpr (V::SHUFFLE) {
@@ -250,8 +260,6 @@ struct Kernels {
           continue;
         }
       }
-      const uint32_t crlf = stop == 0 ? 0 : V::eq(v, '\r') & V::eq(v + 1, '\n');
-      const uint32_t hard = stop & ~crlf;
       uint32_t m = (mark | crlf) & ((hard - 1) & ~hard);  // the events before the first stop
       size_t from = 0;
       for (; m != 0; m &= m - 1) {
