@@ -1,6 +1,7 @@
 // AddText's work: each piece is copied as a C string with the text before it (its
 // newline kept) or behind it (in place of its newline, which is written after the text).
 #include <array>
+#include <type_traits>
 
 #include "line_tools.h"
 
@@ -38,6 +39,9 @@ class AddText {
   // has LINE_LOOK bytes after its start to read; the last bytes of the input, and lines
   // longer than a stretch, go through begin and end.
   size_t lines(const char* s, size_t n) {
+    // One byte at a time, finding the ends first is only a second pass over the text: the
+    // portable set copies as it looks, piece by piece.
+    if constexpr (std::is_same_v<Width, OneByte>) return 0;
     if (deco_.size() > SHORT || n <= LINE_LOOK) return 0;
     // The cursor and the text in locals: a write through the cursor could, for all the
     // compiler knows, change the members, which it would then read again after each one.
