@@ -239,7 +239,8 @@ struct Kernels {
     for (; n - i >= 2 * W; i += W) {
       const char* const v = s + i;
       const uint32_t stop = span_stops(v), mark = marks(v);
-      const uint32_t crlf = V::eq(v, '\r') & V::eq(v + 1, '\n');
+      // Text full of marked characters does not look for CR LFs before it needs to.
+      const uint32_t crlf = mark == 0 || stop != 0 ? V::eq(v, '\r') & V::eq(v + 1, '\n') : 0;
       const uint32_t hard = stop & ~crlf;
       if ((hard | mark) == 0 && (crlf & (crlf - 1)) == 0) {
         // Plain text with a CR LF or none, alike with no branch: the second copy moves the
