@@ -39,6 +39,23 @@ inline bool is_marked(char c) { return c == '%' || c == '<' || c == '>' || c == 
 //                          > and |, and a CR LF whose LF is among the n bytes as its LF;
 //                          d has room for 2n and is moved past what was written; the count
 //                          is of bytes read
+//   plain_lines(s, n, ends, clean)
+//                          the offsets of the newlines at s, written to ends (room for
+//                          n + 4), in the whole windows of LINE_WINDOW bytes that lie
+//                          before the last of the n bytes (that byte tells whether a CR
+//                          that ends a window begins a CR LF); the looking stops at the
+//                          first line stop that is not a newline or the CR of a CR LF,
+//                          and clean is then false; returns the count
+//   copy_line(d, s, n)     copies n bytes (no more than a piece) from s to d; when n is
+//                          at most LINE_LOOK it may read and write LINE_LOOK bytes
+//
+// plain_lines lets a tool take whole lines in two steps: first the ends of all the lines
+// of a stretch, then each line with copies of a fixed length. Looking for each line's end
+// from where the last one ended makes every line wait for the one before it; the windows
+// are looked at whatever the lines in them.
+constexpr size_t LINE_WINDOW = 64;
+constexpr size_t LINE_LOOK = 128;
+
 template <typename Width>
 struct Kernels;
 
@@ -70,6 +87,22 @@ struct Kernels<OneByte> {
     d = o;
     return i;
   }
+  static size_t plain_lines(const char* s, size_t n, uint32_t* ends, bool& clean) {
+    const size_t looked = n == 0 ? 0 : (n - 1) / LINE_WINDOW * LINE_WINDOW;
+    size_t count = 0;
+    clean = true;
+    for (size_t i = 0; i < looked; ++i) {
+      const char c = s[i];
+      if (c == '\n') {
+        ends[count++] = static_cast<uint32_t>(i);
+      } else if (is_line_stop(c) && !(c == '\r' && s[i + 1] == '\n')) {
+        clean = false;
+        break;
+      }
+    }
+    return count;
+  }
+  static void copy_line(char* d, const char* s, size_t n) { std::memcpy(d, s, n); }
 };
 
 #if defined(PIECES_X86)
@@ -192,9 +225,11 @@ struct Kernels {
     }
   }
 
-  // A vector without stops or marked characters is copied whole. In one with marked
-  // characters or a CR LF, the stretch before each goes out as a whole-vector copy, then
-  // a backquote, or the CR is left out; the copies read up to a vector past the one looked
+  // A vector without marked characters and without stops but perhaps one CR LF is copied
+  // whole (the CR left out). With the byte shuffle, one with marked characters and no
+  // stops goes through a table eight bytes at a time. In any other, the stretch before
+  // each marked character or CR LF goes out as a whole-vector copy, then a backquote, or
+  // the CR is left out; the copies read up to a vector past the one looked
   // at (and the LF after a CR may be the first byte of the next), so this runs while two
   // vectors are left. The last bytes take one vector at a time, the scan starting again
   // after each marked character or CR LF, and then one byte at a time.
@@ -204,9 +239,18 @@ struct Kernels {
     for (; n - i >= 2 * W; i += W) {
       const char* const v = s + i;
       const uint32_t stop = span_stops(v), mark = marks(v);
-      if ((stop | mark) == 0) {
+      // Text full of marked characters does not look for CR LFs before it needs to.
+      const uint32_t crlf = mark == 0 || stop != 0 ? V::eq(v, '\r') & V::eq(v + 1, '\n') : 0;
+      const uint32_t hard = stop & ~crlf;
+      if ((hard | mark) == 0 && (crlf & (crlf - 1)) == 0) {
+        // Plain text with a CR LF or none, alike with no branch: the second copy moves the
+        // bytes after the CR down over it (or, with none, copies the last byte again and
+        // the next vector's bytes where the next copy goes).
+        const uint32_t has = crlf != 0;
+        const size_t k = static_cast<size_t>(__builtin_ctz(crlf | 1u << (W - 1)));
         V::copy(o, v);
-        o += W;
+        V::copy(o + k, v + k + has);
+        o += W - has;
         continue;
       }
       if constexpr (V::SHUFFLE) {
@@ -217,8 +261,6 @@ struct Kernels {
           continue;
         }
       }
-      const uint32_t crlf = stop == 0 ? 0 : V::eq(v, '\r') & V::eq(v + 1, '\n');
-      const uint32_t hard = stop & ~crlf;
       uint32_t m = (mark | crlf) & ((hard - 1) & ~hard);  // the events before the first stop
       size_t from = 0;
       for (; m != 0; m &= m - 1) {
@@ -265,6 +307,44 @@ struct Kernels {
     }
     d = o;
     return i + Kernels<OneByte>::mark_span(d, s + i, n - i);
+  }
+
+  // Four offsets are written whatever a window's count (most windows end fewer lines),
+  // the rest one by one.
+  static size_t plain_lines(const char* s, size_t n, uint32_t* ends, bool& clean) {
+    constexpr uint64_t TOP = uint64_t{1} << 63;
+    size_t count = 0;
+    clean = true;
+    for (size_t o = 0; o + LINE_WINDOW < n; o += LINE_WINDOW) {
+      const char* const p = s + o;
+      uint64_t nl = 0, cr = 0, hard = 0;
+      for (size_t v = 0; v < LINE_WINDOW; v += W) {
+        nl |= static_cast<uint64_t>(V::eq(p + v, '\n')) << v;
+        cr |= static_cast<uint64_t>(V::eq(p + v, '\r')) << v;
+        hard |= static_cast<uint64_t>(V::eq(p + v, '\0') | V::eq(p + v, CTRL_Z)) << v;
+      }
+      const uint64_t lf_after = nl >> 1 | (p[LINE_WINDOW] == '\n' ? TOP : 0);
+      const uint64_t other = hard | (cr & ~lf_after);
+      if (other != 0) {
+        nl &= (other & (0 - other)) - 1;  // the newlines before the first other stop
+        clean = false;
+      }
+      uint32_t* const w = ends + count;
+      const size_t got = static_cast<size_t>(__builtin_popcountll(nl));
+      uint64_t m = nl;
+      for (size_t j = 0; j < 4; ++j, m &= m - 1) w[j] = static_cast<uint32_t>(o + static_cast<size_t>(__builtin_ctzll(m | TOP)));
+      for (size_t j = 4; m != 0; ++j, m &= m - 1) w[j] = static_cast<uint32_t>(o + static_cast<size_t>(__builtin_ctzll(m)));
+      count += got;
+      if (!clean) break;
+    }
+    return count;
+  }
+  static void copy_line(char* d, const char* s, size_t n) {
+    if (n > LINE_LOOK) {
+      std::memcpy(d, s, n);
+      return;
+    }
+    for (size_t v = 0; v < LINE_LOOK; v += W) V::copy(d + v, s + v);
   }
 };
 

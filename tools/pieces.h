@@ -114,9 +114,21 @@ class TextInput {
 // in place of text. It is then called with begin and end only for the pieces that
 // cut_pieces cuts itself: where a CR, a zero byte or the end of the input is.
 //
+// A tool may also take whole lines in one go, where a piece begins:
+//   size_t lines(const char* s, size_t n) the text at s, at most n bytes: the tool takes
+//                                        the lines at its start that are one piece each
+//                                        (at most 253 characters and a newline, with no
+//                                        line stop but a CR LF's CR) and says how many
+//                                        bytes they were
+// and is then called with begin and end for the other pieces only.
+//
 // Returns true when the input ended inside a piece (the read that met the end delivered
 // characters), false when it ended after a whole piece, on an empty input, or when the
 // tool stopped.
+template <typename Tool>
+concept TakesLines = requires(Tool& tool, const char* s, size_t n) {
+  { tool.lines(s, n) } -> std::same_as<size_t>;
+};
 template <typename Tool>
 concept TakesSpans = requires(Tool& tool, const char* s, size_t n) {
   { tool.span(s, n) } -> std::same_as<size_t>;
@@ -150,6 +162,10 @@ bool cut_pieces(TextInput& in, Tool& tool) {
     keep = 0;
     while (s < e) {
       if (col == 0) {
+        if constexpr (TakesLines<Tool>) {
+          s += tool.lines(s, static_cast<size_t>(e - s));
+          if (s == e) break;
+        }
         if (*s == CTRL_Z) return false;
         if (*s == '\r' && s + 1 == e) break;
         if (!tool.begin()) return false;

@@ -1,19 +1,26 @@
 #!/usr/bin/perl
 # Writes a large, repeatable text file for the line-tool benchmark:
-#   make-text.pl [--dense] FILE MEGABYTES [MAXLINES [WIDTH]]
+#   make-text.pl [--dense] [--crlf] FILE MEGABYTES [MAXLINES [WIDTH]]
 # Realistic line lengths (mostly 0 to 120 characters, a few blank), about 2% of lines
 # longer than 254 characters, about 10% ended by CR LF, and some lines with the
 # characters %, <, > and | as batch files and menus have them. With MAXLINES the file
 # stops after that many lines (the 16-bit tools can only reach the first 32,767); with
 # WIDTH every line is cut or filled to exactly that many characters. With --dense about
 # one character in ten is one of %, <, > and |, as in a list of commands with redirections
-# and pipes: the worst case for a filter that marks them.
+# and pipes: the worst case for a filter that marks them. With --crlf every line ends with
+# CR LF, as a file written on DOS does.
 use strict;
 use warnings;
 
-my $dense = @ARGV && $ARGV[0] eq '--dense' ? shift @ARGV : '';
+my ($dense, $crlf) = ('', '');
+while (@ARGV && $ARGV[0] =~ /^--/) {
+  my $flag = shift @ARGV;
+  if ($flag eq '--dense') { $dense = 1; }
+  elsif ($flag eq '--crlf') { $crlf = 1; }
+  else { die "make-text.pl: unknown flag $flag\n"; }
+}
 my ($file, $mb, $maxlines, $width) = @ARGV;
-die "usage: make-text.pl [--dense] FILE MEGABYTES [MAXLINES [WIDTH]]\n" unless defined $mb;
+die "usage: make-text.pl [--dense] [--crlf] FILE MEGABYTES [MAXLINES [WIDTH]]\n" unless defined $mb;
 srand(1994);
 
 my @words = qw(echo set if exist goto call copy del rem errorlevel menu pelmora file
@@ -48,7 +55,7 @@ while ($size < $target && (!defined $maxlines || $lines < $maxlines)) {
     $text .= ' ' . $pool[int(rand(@pool))] while length($text) < $width;
     $text = substr($text, 0, $width);
   }
-  my $l = $text . (rand() < 0.1 ? "\r\n" : "\n");
+  my $l = $text . ($crlf || rand() < 0.1 ? "\r\n" : "\n");
   $chunk .= $l;
   $size += length($l);
   ++$lines;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The line tools side by side with cat, wc -l, sed and awk in one run, then their memory.
+# The line tools side by side with their floors (cat, cat | cat, wc -l) and peers (sed, awk,
+# perl) in one run, a table per tool, then their memory.
 # Usage:
 #   bench/lines/run.sh [MEGABYTES]        (default 400)
-# RUNS (7) interleaved runs, medians and spread; REPEAT (100) runs a time on small files;
-# BUILD_DIR picks the build (default build); BEFORE=other/bin adds another build's tools
-# (a build before a change); PEERS=0 leaves sed and awk out. The files go to
-# BUILD_DIR/bench-data (not in git).
+# RUNS (7) interleaved runs: medians and spread of wall and processor time; REPEAT (100)
+# runs a time on the small files; BUILD_DIR picks the build (default build); BEFORE=other/bin
+# adds another build's tools (a build before a change); PEERS=0 leaves the peers out. The
+# files go to BUILD_DIR/bench-data (not in git).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD

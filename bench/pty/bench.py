@@ -47,14 +47,14 @@ class Term:
 
     def __init__(self, argv, answer):
         self.answer = answer  # seconds until the position answer, None for never
-        # Each run keeps its last-screen records in a folder of its own, removed at its end:
-        # no run finds what an earlier one left.
+        # Each run keeps its last-screen records in a folder of its own, removed at its end,
+        # which is also its home: no run finds what an earlier one (or the user) left.
         self.runtime = tempfile.mkdtemp(prefix="pty-bench-")
         self.t0 = time.monotonic()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color",
-                   "LANG": "C.UTF-8", "HOME": os.environ.get("HOME", "/tmp"),
+                   "LANG": "C.UTF-8", "HOME": self.runtime,
                    "XDG_RUNTIME_DIR": self.runtime}
             os.execvpe(argv[0], argv, env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))

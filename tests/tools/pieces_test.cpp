@@ -298,9 +298,9 @@ TEST(FixedSteps, EveryLengthAndAlignmentMatches) {
   }
 }
 
-// Text full of marked characters and no stops goes through the vector sets eight bytes at
-// a time: every set of marked bytes among eight, at every place in a vector, against the
-// portable set.
+// Text full of marked characters goes through the vector sets eight bytes at a time:
+// every set of marked bytes among eight, at every place in a vector, some with CR LFs
+// among them or next to them, against the portable set.
 TEST(Kernels, MarkEveryPatternOfEight) {
   using Plain = pieces::Kernels<pieces::OneByte>;
   const char marked[] = {'%', '<', '>', '|'};
@@ -315,6 +315,10 @@ TEST(Kernels, MarkEveryPatternOfEight) {
           for (unsigned i = 0; i < 8; ++i)
             if (m & (1u << i)) src[at + i] = marked[(i + m) % 4];
           src[at + 40] = marked[m % 4];  // and another vector's worth on
+          // A CR LF somewhere among them or next to them, or two close together.
+          const size_t cr = at + m % 11;
+          if (m % 3 != 0) src.replace(cr, 2, "\r\n");
+          if (m % 7 == 1) src.replace(cr + 2 + m % 5, 2, "\r\n");
           SCOPED_TRACE(std::string(pieces::kernel_name(set)) + ", marks " + std::to_string(m) + " at " +
                        std::to_string(at));
           std::string want(2 * n, '\0'), got(2 * n, '\0');
