@@ -37,34 +37,9 @@ def start(name, argv, marker):
     """Starts argv in a fresh 80 x 25 pane. The time from exec until marker (a text of the
     window) reaches the terminal, the bytes until the output then rests, the recorder
     (past those bytes) and the process id."""
-    out = os.path.join(common.WORK, name + ".out")
-    t0file = os.path.join(common.WORK, name + ".t0")
-    tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", name, "sleep 60")
-    tmux("set-option", "-g", "status", "off")
-    tmux("resize-window", "-t", name, "-x", "80", "-y", "25", check=False)
-    tmux("pipe-pane", "-t", name, "-o", f"cat > {out}")
-    inner = f"printf %s $EPOCHREALTIME > {t0file}; exec {q(argv)} 2>/dev/null"
-    started, wall_start = time.monotonic(), time.time()
-    tmux("respawn-pane", "-k", "-t", name,
-         f"env TERM=xterm-256color LANG=C.UTF-8 bash --norc --noprofile -c {q([inner])}")
-    shown = None
-    while time.monotonic() - started < 30:
-        try:
-            with open(out, "rb") as f:
-                if marker in f.read():
-                    shown = time.monotonic()
-                    break
-        except FileNotFoundError:
-            pass
-        time.sleep(0.0005)
+    ms, out, started = common.pane_until_shown(name, f"exec {q(argv)} 2>/dev/null", marker, 30)
     rec = common.Recorder(out)
     rec.burst(started, limit=5.0)  # the rest of the first frame
-    try:
-        with open(t0file) as f:
-            t0 = float(f.read())
-        ms = (shown - started - (t0 - wall_start)) * 1000 if shown else None
-    except (OSError, ValueError):
-        ms = None
     pid = int(tmux("display", "-p", "-t", name, "#{pane_pid}").strip())
     return ms, rec.pos, rec, pid
 

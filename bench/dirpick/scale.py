@@ -40,32 +40,8 @@ def floor_ms(folder):
 def pane_run(name, shell_line, marker, proc_name):
     """Runs shell_line in a fresh 80 x 25 pane: the ms from the line's start until marker
     reaches the terminal, and the peak memory (MiB) of the process called proc_name."""
-    out = os.path.join(common.WORK, name + ".out")
-    t0file = os.path.join(common.WORK, name + ".t0")
-    tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", name, "sleep 600")
-    tmux("set-option", "-g", "status", "off")
-    tmux("resize-window", "-t", name, "-x", "80", "-y", "25", check=False)
-    tmux("pipe-pane", "-t", name, "-o", f"cat > {out}")
-    inner = f"printf %s $EPOCHREALTIME > {t0file}; {shell_line}"
-    started, wall_start = time.monotonic(), time.time()
-    tmux("respawn-pane", "-k", "-t", name,
-         f"env TERM=xterm-256color LANG=C.UTF-8 FZF_DEFAULT_OPTS= bash --norc --noprofile -c {q([inner])}")
-    shown = None
-    while time.monotonic() - started < 120:
-        try:
-            with open(out, "rb") as f:
-                if marker in f.read():
-                    shown = time.monotonic()
-                    break
-        except FileNotFoundError:
-            pass
-        time.sleep(0.0005)
-    ms = None
-    try:
-        with open(t0file) as f:
-            ms = (shown - started - (float(f.read()) - wall_start)) * 1000 if shown else None
-    except (OSError, ValueError):
-        pass
+    ms, out, started = common.pane_until_shown(
+        name, shell_line, marker, 120, env="TERM=xterm-256color LANG=C.UTF-8 FZF_DEFAULT_OPTS=")
     rec = common.Recorder(out)
     rec.burst(started, limit=10.0)  # until the output rests
     pid = int(tmux("display", "-p", "-t", name, "#{pane_pid}").strip())

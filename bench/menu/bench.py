@@ -108,6 +108,38 @@ def cat_floor():
     return median_startup("cat", ["cat", frame])[0]
 
 
+def pane_until_shown(name, inner, marker, limit, env="TERM=xterm-256color LANG=C.UTF-8"):
+    """Runs the shell line inner in a fresh 80 x 25 pane recorded to a file, and waits (up
+    to limit s) until marker reaches the terminal. Returns the ms from the line's start
+    until then (None when it never came) and the recording's path."""
+    out = os.path.join(WORK, name + ".out")
+    t0file = os.path.join(WORK, name + ".t0")
+    tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", name, "sleep 600")
+    tmux("set-option", "-g", "status", "off")
+    tmux("resize-window", "-t", name, "-x", "80", "-y", "25", check=False)
+    tmux("pipe-pane", "-t", name, "-o", f"cat > {out}")
+    line = f"printf %s $EPOCHREALTIME > {t0file}; {inner}"
+    started, wall_start = time.monotonic(), time.time()
+    tmux("respawn-pane", "-k", "-t", name, f"env {env} bash --norc --noprofile -c {q([line])}")
+    shown = None
+    while time.monotonic() - started < limit:
+        try:
+            with open(out, "rb") as f:
+                if marker in f.read():
+                    shown = time.monotonic()
+                    break
+        except FileNotFoundError:
+            pass
+        time.sleep(0.0005)
+    ms = None
+    try:
+        with open(t0file) as f:
+            ms = (shown - started - (float(f.read()) - wall_start)) * 1000 if shown else None
+    except (OSError, ValueError):
+        pass
+    return ms, out, started
+
+
 def run_once(name, argv, measure_only_frame=False, term="xterm-256color", bytes_only=False):
     out = os.path.join(WORK, name + ".out")
     t0file = os.path.join(WORK, name + ".t0")
