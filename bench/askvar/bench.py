@@ -3,7 +3,7 @@
 side by side: start-up to the first frame, bytes for the first frame and for one typed
 character (overtype), idle CPU and wake-ups, peak memory and Esc latency. The tmux,
 recording and /proc helpers are the menu benchmark's. See README.md."""
-import os, sys, time
+import os, shutil, sys, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "menu"))
 import bench as mb  # noqa: E402
@@ -74,6 +74,7 @@ def main():
             rows[name]["startup_ms"], rows[name]["first_bytes"] = mb.median_startup(name, argv)
     finally:
         mb.tmux("kill-server", check=False)
+        shutil.rmtree(mb.WORK, ignore_errors=True)
     fmt = lambda v, f: "-" if v is None else f.format(v)
     print(f"80 x 25 tmux, one input box; tmux's own share (cat of a frame): "
           f"{fmt(floor, '{:.1f}')} ms (start-up: median of STARTUP_RUNS runs)\n")

@@ -9,6 +9,11 @@ PELMORA = sys.argv[1] if len(sys.argv) > 1 else "build/bin/pelmora"
 IDLE_SECONDS = float(os.environ.get("IDLE_SECONDS", "10"))
 SOCK = f"pelmora-bench-{os.getpid()}"
 WORK = tempfile.mkdtemp(prefix="pelmora-bench-")
+# The tmux server's socket and the programs' runtime folder (their last-screen records) in
+# the bench's own folder, which goes at the end: the runs leave nothing behind and find
+# nothing of earlier ones.
+os.environ["TMUX_TMPDIR"] = WORK
+os.environ["XDG_RUNTIME_DIR"] = WORK
 ITEMS = [f"Item {i}" for i in range(1, 11)]
 # The descriptions the bytes are compared on: the terminal's own, tmux's, the Linux
 # console's and a VT220's, each inside the same tmux pane.
