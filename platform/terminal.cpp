@@ -120,6 +120,7 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   void poll_mouse(Machine& m) override;
   void wait_input(Machine& m, int timeout_ms) override;
   bool wait_input_or(Machine& m, int fd) override;
+  bool sleep_until_input(Machine& m, int wait, int data_fd);
   void console_text(const Machine& m, const char* text, std::size_t length) override;
   void bell() override;
   std::tm now() override;
@@ -538,16 +539,7 @@ void TerminalBackend::wait_input(Machine& m, int timeout_ms) {
   if (hold_reads_ > 0) return;  // a button change waits to be seen: no sleeping on it
   if (!read_input(m, false)) die(SIGHUP);
   if (!m.keys.empty() || hold_reads_ > 0) return;
-  int wait = timeout_ms < 0 ? -1 : timeout_ms;
-  const int esc = decoder_.timeout_ms(monotonic_ms());
-  if (esc >= 0 && (wait < 0 || esc < wait)) wait = esc;
-  pollfd p[2] = {{fd_, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
-  const int ready = ::poll(p, signals_.wake_fd() >= 0 ? 2 : 1, wait);
-  // The terminal is gone (its window closed): end as a hang-up ends a program, also
-  // where SIGHUP itself is ignored, rather than wait on a terminal that never answers.
-  if (ready > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) die(SIGHUP);
-  handle_signals(&m);
-  if (!read_input(m, ready > 0 && (p[0].revents & POLLIN))) die(SIGHUP);
+  sleep_until_input(m, timeout_ms < 0 ? WAIT_FOREVER : timeout_ms, -1);
 }
 
 bool TerminalBackend::wait_input_or(Machine& m, int data_fd) {
@@ -556,15 +548,24 @@ bool TerminalBackend::wait_input_or(Machine& m, int data_fd) {
   handle_signals(&m);
   if (hold_reads_ == 0 && !read_input(m, false)) die(SIGHUP);
   // A key or a button change the program has not seen yet: only a look at the stream.
-  int wait = !m.keys.empty() || hold_reads_ > 0 ? 0 : WAIT_FOREVER;
+  return sleep_until_input(m, !m.keys.empty() || hold_reads_ > 0 ? 0 : WAIT_FOREVER, data_fd);
+}
+
+// Sleeps until the terminal, data_fd (when not -1) or a signal has something, or wait ms
+// have passed (less while a sequence waits for its ESCDELAY), then takes what came;
+// whether data_fd is ready.
+bool TerminalBackend::sleep_until_input(Machine& m, int wait, int data_fd) {
   const int esc = decoder_.timeout_ms(monotonic_ms());
   if (esc >= 0 && (wait < 0 || esc < wait)) wait = esc;
-  pollfd p[3] = {{fd_, POLLIN, 0}, {data_fd, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
-  const int ready = ::poll(p, signals_.wake_fd() >= 0 ? 3 : 2, wait);
+  // A descriptor of -1 (no data stream, no signal pipe) is left out by poll.
+  pollfd p[3] = {{fd_, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}, {data_fd, POLLIN, 0}};
+  const int ready = ::poll(p, 3, wait);
+  // The terminal is gone (its window closed): end as a hang-up ends a program, also
+  // where SIGHUP itself is ignored, rather than wait on a terminal that never answers.
   if (ready > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))) die(SIGHUP);
   handle_signals(&m);
   if (hold_reads_ == 0 && !read_input(m, ready > 0 && (p[0].revents & POLLIN))) die(SIGHUP);
-  return ready > 0 && p[1].revents != 0;
+  return ready > 0 && p[2].revents != 0;
 }
 
 // m is nullptr while the run stops: an ending signal then ends it once it has stopped.
