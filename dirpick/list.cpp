@@ -73,13 +73,6 @@ void select_pick_frame(const PickList& list) {
               list.line + list.rows + 3);
 }
 
-// Waits until the left button is up. Each read of a held button lets the display rest a
-// moment, so this does not spin.
-void wait_left_release() {
-  while (left_button_down()) {
-  }
-}
-
 }  // namespace
 
 void fit_pick_window(PickList& list) {

@@ -126,8 +126,7 @@ bool close_box_clicked(const GaugeArgs& g) {
   int col = 0, line = 0;
   read_mouse_cell(col, line);
   if (line != g.y + 1) return false;
-  while (left_button_down()) {
-  }
+  wait_left_release();
   read_mouse_cell(col, line);
   return line == g.y + 1 && col == g.x + 5;
 }

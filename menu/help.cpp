@@ -113,7 +113,7 @@ PageOutcome run_help_page(Menu& menu, bool has_more) {
       if (outcome != PAGE_STAY) return outcome;
     }
     if (buttons & 2) {
-      wait_right_button_release();
+      wait_right_release();
       if (has_more) return PAGE_MORE;
     }
     if (key_waiting()) {
@@ -200,7 +200,7 @@ class HelpViewerList final : public MenuWindowList {
 int show_help_page(Menu& menu, int current) {
   if (current < 0 || current >= MAX_ITEMS) current = 0;
   // The right button may have asked for help: it must be up before the page reads it.
-  if (mouse_present()) wait_right_button_release();
+  if (mouse_present()) wait_right_release();
   const bool has_more = has_own_help(menu, current);
 
   ModalBox box;

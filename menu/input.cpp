@@ -112,17 +112,10 @@ int map_click(const Menu& menu, int32_t& current, int32_t top, Cell press,
 }
 
 Cell wait_button_release() {
-  // Each read of a held button lets the display rest a moment, so this does not spin.
-  while (left_button_down()) {
-  }
+  wait_left_release();
   Cell cell{1, 1};
   read_mouse_cell(cell.col, cell.line);
   return cell;
-}
-
-void wait_right_button_release() {
-  while (right_button_down()) {
-  }
 }
 
 ListInput click_action(const Menu& menu, ListView& view) {

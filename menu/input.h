@@ -31,5 +31,3 @@ int map_click(const Menu& menu, int32_t& current, int32_t top, Cell press,
 ListInput click_action(const Menu& menu, ListView& view);
 // Waits until the left button is up; the pointer's cell then.
 Cell wait_button_release();
-// Waits until the right button is up.
-void wait_right_button_release();

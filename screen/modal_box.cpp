@@ -25,13 +25,8 @@ void ModalBox::wait_key_or_button(BoxRelease release) {
         while ((mouse_buttons() & 3) != 0) {
         }
       } else if (release == BOX_AFTER_ITS_RELEASE) {
-        if (buttons & 1) {
-          while (left_button_down()) {
-          }
-        } else {
-          while (right_button_down()) {
-          }
-        }
+        if (buttons & 1) wait_left_release();
+        else wait_right_release();
       }
       return;
     }

@@ -63,6 +63,16 @@ uint16_t mouse_buttons() {
 bool left_button_down() { return (buttons_now() & 1) != 0; }
 bool right_button_down() { return (buttons_now() & 2) != 0; }
 
+void wait_left_release() {
+  while (left_button_down()) {
+  }
+}
+
+void wait_right_release() {
+  while (right_button_down()) {
+  }
+}
+
 void read_mouse_cell(int& col, int& line) {
   uint16_t bx = 0, x = 0, y = 0;
   call(3, bx, x, y);

@@ -20,6 +20,10 @@ uint16_t mouse_buttons();
 void read_mouse(uint16_t& buttons, uint16_t& x, uint16_t& y);
 bool left_button_down();
 bool right_button_down();
+// Wait until the left (right) button is up. Each read of a held button lets the display
+// rest a moment, so the waits do not spin.
+void wait_left_release();
+void wait_right_release();
 void read_mouse_cell(int& col, int& line);
 void set_mouse_position(uint16_t& x, uint16_t& y);
 void set_mouse_range(uint16_t& x_min, uint16_t& y_min, uint16_t& x_max, uint16_t& y_max);
