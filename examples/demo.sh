@@ -15,12 +15,29 @@ if [ ! -x "$bin/pelmora" ]; then
 fi
 export PATH="$bin:$PATH"
 
+# The backdrop fills the screen, and a terminal that cannot repeat a character takes a
+# byte for each of its cells: some 2 s at 9600 baud before the menu is complete. On a line
+# slower than 19200 baud the menu comes without it, from a copy of demo.mnu in a temporary
+# file (bash runs the EXIT trap also when a signal ends the script). A speed that cannot
+# be read, as when standard input is no terminal, counts as fast.
+menu=$here/demo.mnu
+speed=
+[ -t 0 ] && speed=$(stty speed 2>/dev/null)
+case $speed in
+  '' | *[!0-9]*) ;;
+  *)
+    if [ "$speed" -lt 19200 ] && slow=$(mktemp); then
+      trap 'rm -f "$slow"' EXIT
+      grep -iv '^#backdrop' "$here/demo.mnu" >"$slow" && menu=$slow
+    fi ;;
+esac
+
 pause() { echo; waitkey; echo; }
 
 # The bar starts where the last step left it.
 item=1
 while :; do
-  pelmora "@$here/demo.mnu" "/+$item"
+  pelmora "@$menu" "/+$item"
   choice=$?
   case $choice in [1-9]) item=$choice ;; esac
   case $choice in

@@ -1,6 +1,7 @@
 # AskVar on a real terminal: typed text, visible and hidden; the terminal's modes come back
 # exactly, also on Ctrl-C (130, nothing on standard output); no mouse reporting; hidden
-# text never on the screen, never in the kit's last-screen file.
+# text never on the screen, never in the kit's last-screen file; the user's cursor shape
+# given back by the description's reset once Ins showed the block, untouched without.
 . "$(dirname "$0")/../terminal/tmux_lib.sh"
 start_shell
 
@@ -58,4 +59,41 @@ wait_prompt
 run "s=\$?; stty -g >$WORK/after; echo \"rc=\$s out=\$(wc -c <$WORK/out)\""
 check "ctrl-c: 130 and nothing on standard output" '^rc=130 out=0$'
 check_same "ctrl-c: stty -g as before" "$WORK/before" "$WORK/after"
+# The cursor's shape: Ins shows the insert cursor as a block, and the end gives the user's
+# own shape back with the description's reset (Se), never ESC [ 0 SP q, which xterm and
+# urxvt take for a blinking block. Where Ins was never used no shape is sent at all. A
+# private entry's Se of its own shows that the reset is the description's.
+mkdir -p "$WORK/terminfo"
+printf 'pelshape|xterm with a cursor reset of its own,\n\tSe=\\E[4 q, use=xterm-256color,\n' \
+  >"$WORK/pelshape.src"
+tic -x -o "$WORK/terminfo" "$WORK/pelshape.src" || { echo "FAIL: tic"; exit 1; }
+# shapes NAME KEYS...: AskVar run with KEYS typed and Enter; SHAPES: the cursor-shape
+# sequences it sent, in order, each as its number ("2 4").
+shapes() {
+  local name=$1 deadline
+  shift
+  rm -f "$WORK/shape"
+  T pipe-pane -t t -o "cat >$WORK/shape"
+  run "clear; TERMINFO=$WORK/terminfo TERM=pelshape $BIN/askvar 10 5 'Shape:' SHAPE 20 >/dev/null; echo \"shape:$name\""
+  box_up "shape, $name: the box is up" 'Shape:'
+  T send-keys -t t "$@"
+  check "shape, $name: the text shows" '║ Shape: ab +║'
+  T send-keys -t t Enter
+  check "shape, $name: AskVar ended" "^shape:$name\$"
+  # The pane's bytes reach the file a little after the screen shows them (the command
+  # line holds the name in quotes, the output without).
+  deadline=$((SECONDS + 5))
+  until grep -qa "shape:$name"$'\r' "$WORK/shape" 2>/dev/null || ((SECONDS > deadline)); do
+    sleep 0.05
+  done
+  T pipe-pane -t t
+  SHAPES=$(grep -ao $'\e\\[[0-9]* q' "$WORK/shape" | tr -dc '0-9\n' | tr '\n' ' ')
+  SHAPES=${SHAPES% }
+}
+shapes plain a b
+if [ -z "$SHAPES" ]; then echo "ok: shape, plain: no cursor shape sent"
+else echo "FAIL: shape, plain: cursor shapes sent where Ins was never used: $SHAPES"; FAILED=1; fi
+shapes insert IC a b
+if [ "$SHAPES" = "2 4" ]; then echo "ok: shape, insert: the block, then the description's reset"
+else echo "FAIL: shape, insert: the shapes sent were [$SHAPES], not [2 4]"; FAILED=1; fi
 finish

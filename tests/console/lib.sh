@@ -2,8 +2,8 @@
 # tests/console/run and bench/console/run (sourced; bash).
 #
 # A Debian kernel, fetched as a user would and never installed, boots in QEMU without
-# KVM from an initramfs of static busybox, the kit's static programs and the terminfo
-# entries of the terminals tried. The guest sees:
+# KVM from an initramfs of static busybox, the kit's static programs, the terminfo
+# entries of the terminals tried and the host's bash for the demo script. The guest sees:
 #   tty1   the VGA text console (vgacon); keys come through the monitor's sendkey
 #   ttyS0  a serial terminal at 9600 baud; its bytes are the host's FIFOs s0.in / s0.out
 #   ttyS1  the agent (tests/console/agent), which starts commands and answers
@@ -67,6 +67,14 @@ console_initramfs() {
     done
     [ -f "$root/usr/share/terminfo/$t" ] || { echo "console: no terminfo entry ${t#*/} on the host" >&2; return 1; }
   done
+  # The demo is a bash script: the host's bash goes in with the libraries it is linked
+  # against, and env for its first line.
+  f=$(command -v bash)
+  cp "$f" "$root/bin/bash"
+  for f in $(ldd "$f" 2>/dev/null | grep -o '/[^ ]*'); do
+    mkdir -p "$root${f%/*}" && cp -L "$f" "$root$f" || { echo "console: cannot copy $f for bash" >&2; return 1; }
+  done
+  mkdir -p "$root/usr/bin" && ln -s /bin/busybox "$root/usr/bin/env"
   cp "$SRC/tests/console/init" "$root/init"
   cp "$SRC/tests/console/agent" "$SRC/tests/console/vcswait" "$root/bin/"
   for f in "$@"; do cp "${f%%:*}" "$root/${f#*:}"; done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo script's own logic, with a stand-in pelmora that answers from a list and
 # records its arguments: where the bar starts after each step, HasMouse's answer read the
-# right way round, and the message when the kit is not built.
+# right way round, the backdrop kept where the line's speed cannot be read, and the message
+# when the kit is not built.
 set -u
 BIN=$1
 DEMO=$(cd "$(dirname "$0")/../../examples" && pwd)/demo.sh
@@ -35,6 +36,15 @@ case $out in *"No mouse"*) ok "no mouse is reported as none" ;; *) fail "no mous
 # The bar stays on the item the last step chose.
 starts=$(sed -n '1,3p' "$WORK/args" | grep -o '/+[0-9]*' | tr '\n' ' ')
 [ "$starts" = "/+1 /+6 /+6 " ] && ok "the bar starts where the last step left it" || fail "starts: $starts"
+
+# Standard input no terminal: the line's speed cannot be read and counts as fast, so the
+# menu is demo.mnu itself, backdrop and all (tmux_demo.sh tries slow and fast lines).
+: > "$WORK/args"
+printf '99\n' > "$WORK/answers"
+bash "$DEMO" "$WORK/bin" </dev/null >/dev/null 2>&1
+menu=$(cut -d' ' -f1 "$WORK/args")
+[ "$menu" = "@$(dirname "$DEMO")/demo.mnu" ] && grep -q '^#BackDrop' "${menu#@}" &&
+  ok "no terminal on standard input: the menu with its backdrop" || fail "no terminal: $menu"
 
 # DirPick: the examples folder's first name, marked, is shown; Esc picks nothing.
 printf '7\n99\n' > "$WORK/answers"
