@@ -387,6 +387,9 @@ Result run_case(const std::string& bin, const Case& c, const std::string& dir) {
 const char* const kDown = "\x1b[B";
 const char* const kIns = "\x1b[2~";
 const char* const kF10 = "\x1b[21~";
+// The left button pressed and released on the second item of the menus below (SGR reports).
+const char* const kClickB = "\x1b[<0;14;9M";
+const char* const kReleaseB = "\x1b[<0;14;9m";
 
 std::vector<Case> cases_for(int delay, const std::string& dir) {
   const bool never = delay == NEVER;
@@ -419,6 +422,12 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
        .want_out = "export V='AB'", .capture_out = true});
   add({.name = "waitkey", .argv = {"waitkey", "Go"}, .delay = 0, .keys = {"a"}, .want_exit = 97,
        .want_line = START_LINE, .want_col = START_COL + 3, .env = {"PELMORA_MOUSE=0"}});
+  // Two clicks on the second item: the first moves the bar, the second chooses it and ends
+  // the menu. The mouse reports the terminal sends after reporting is off, and the answer
+  // that marks their end, are the program's, not the shell's.
+  add({.name = "pelmora click", .argv = {"pelmora", "10", "5", "T", "A", "B", "C"}, .delay = 0,
+       .keys = {kClickB, kReleaseB, kClickB, kReleaseB}, .want_exit = 2, .want_line = START_LINE,
+       .want_col = START_COL});
   add({.name = "hasmouse", .argv = {"hasmouse"}, .delay = 0, .want_exit = 1,
        .want_line = START_LINE, .want_col = START_COL});
   // No alternate screen (the Linux console): the kit's screen is erased at the end and the
