@@ -12,6 +12,7 @@
 //
 // Usage: lagterm BIN_DIR [--split]   (--split: only the case of a key whose bytes come
 // 100 ms apart, read as one key within ESCDELAY)
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -167,6 +168,10 @@ struct Case {
   // want_exit too.
   std::vector<std::string> next_argv{};
   std::string next_absent{};
+  bool next_keeps = true;  // the next run keeps its screen too; if not, no record is left
+  // Run in the same session right after argv, as a script's next line: both must end with
+  // want_exit.
+  std::vector<std::string> then_argv{};
 };
 
 struct Result {
@@ -177,6 +182,7 @@ struct Result {
   int queries = 0;
   bool timed_out = false;
   bool stale_shown = false;
+  bool record_left = false;  // a kept-screen record in the runtime folder at the end
 };
 
 std::string visible(const std::string& s) {
@@ -206,35 +212,43 @@ std::string visible(const std::string& s) {
   ws.ws_col = COLS;
   ioctl(tty, TIOCSWINSZ, &ws);
   signal(SIGTTOU, SIG_IGN);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    tcsetpgrp(tty, getpid());
-    signal(SIGTTOU, SIG_DFL);
-    dup2(tty, 0);
-    dup2(c.capture_out ? out_fd : tty, 1);
-    dup2(tty, 2);
-    close(tty);
-    clearenv();
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    setenv("PATH", "/usr/bin:/bin", 1);
-    setenv("HOME", dir.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    for (const std::string& e : c.env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<std::string> args = c.argv;
-    args[0] = bin + "/" + args[0];
-    std::vector<char*> av;
-    for (std::string& a : args) av.push_back(a.data());
-    av.push_back(nullptr);
-    execv(av[0], av.data());
-    _exit(121);
+  // The case's program, then (in the same session, as the script's next line) then_argv's:
+  // the first whose exit code is not the one wanted is the one reported.
+  int code = 0;
+  for (const std::vector<std::string>* argv : {&c.argv, &c.then_argv}) {
+    if (argv->empty()) continue;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setpgid(0, 0);
+      tcsetpgrp(tty, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      dup2(tty, 0);
+      dup2(c.capture_out ? out_fd : tty, 1);
+      dup2(tty, 2);
+      close(tty);
+      clearenv();
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      setenv("PATH", "/usr/bin:/bin", 1);
+      setenv("HOME", dir.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+      for (const std::string& e : c.env) putenv(const_cast<char*>(e.c_str()));
+      std::vector<std::string> args = *argv;
+      args[0] = bin + "/" + args[0];
+      std::vector<char*> av;
+      for (std::string& a : args) av.push_back(a.data());
+      av.push_back(nullptr);
+      execv(av[0], av.data());
+      _exit(121);
+    }
+    setpgid(pid, pid);
+    tcsetpgrp(tty, pid);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    tcsetpgrp(tty, getpgrp());
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (code != c.want_exit) break;
   }
-  setpgid(pid, pid);
-  tcsetpgrp(tty, pid);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  tcsetpgrp(tty, getpgrp());
   // Every byte the terminal still sends arrives within the delay.
   usleep(static_cast<useconds_t>((c.delay > 0 ? c.delay : 0) + 300) * 1000);
   termios t{};
@@ -246,7 +260,6 @@ std::string visible(const std::string& s) {
   std::string left;
   char buf[256];
   for (ssize_t r; (r = read(tty, buf, sizeof buf)) > 0;) left.append(buf, static_cast<std::size_t>(r));
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   dprintf(report, "%d\n", code);
   (void)!write(report, left.data(), left.size());
   _exit(0);
@@ -377,6 +390,11 @@ Result run_case(const std::string& bin, const Case& c, const std::string& dir) {
     const Result first = res;
     res = run_session(bin, next, dir, master, slave, screen, shown);
     res.stale_shown = shown.find(c.next_absent) != std::string::npos;
+    if (DIR* d = opendir((dir + "/pelmora").c_str())) {
+      while (const dirent* e = readdir(d))
+        if (std::strncmp(e->d_name, "screen-", 7) == 0) res.record_left = true;
+      closedir(d);
+    }
     if (first.exit_code != c.want_exit) res.exit_code = first.exit_code;
     res.left = first.left + res.left;
   }
@@ -448,6 +466,20 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
          .next_argv = {"pelmora", "40", "5", "Next", "C", "D", "/Keep", "/NoWait", "/NoRedraw"},
          .next_absent = "FIRST"});
   }
+  // A screen kept in this session: the next run asks whether the terminal still shows it,
+  // and an answer that comes after that run has drawn, or after its end, is still its own.
+  add({.name = "kept, same session",
+       .argv = {"pelmora", "10", "5", "FIRST", "A", "B", "/Keep", "/NoWait"}, .delay = 0,
+       .want_exit = 1, .want_line = 25, .want_col = START_COL,
+       .then_argv = {"pelmora", "40", "5", "Next", "C", "D", "/Keep", "/NoWait"}});
+  if (delay == 0 || never) {
+    // The next session's run keeps nothing: the first session's record is gone after it.
+    add({.name = "kept, new session, dropped",
+         .argv = {"pelmora", "10", "5", "FIRST", "A", "B", "/Keep", "/NoWait"}, .delay = 0,
+         .want_exit = 1, .want_line = 25, .want_col = START_COL,
+         .next_argv = {"pelmora", "40", "5", "Next", "C", "D", "/NoWait"},
+         .next_absent = "FIRST", .next_keeps = false});
+  }
   return cs;
 }
 
@@ -511,7 +543,8 @@ int main(int argc, char** argv) {
       const std::string out = c.argv[0] == "dirpick" ? picked : r.out;
       const bool out_ok = c.argv[0] == "dirpick" ? out.find("b.txt") != std::string::npos
                                                  : out.find(cases[i].want_out) != std::string::npos;
-      const bool next_ok = c.next_argv.empty() || (!r.stale_shown && r.queries == 0);
+      const bool next_ok = c.next_argv.empty() ||
+                           (!r.stale_shown && r.queries == 0 && (c.next_keeps || !r.record_left));
       const bool ok = !r.timed_out && r.left.empty() && r.exit_code == c.want_exit &&
                       r.line == c.want_line && r.col == c.want_col && out_ok && next_ok;
       dprintf(p[1], "%s %-22s exit %3d (want %3d)  left %2zu B %-14s  cursor %2d;%-2d (want %2d;%-2d)  "
@@ -522,6 +555,7 @@ int main(int argc, char** argv) {
               r.timed_out ? "  TIMED OUT"
               : !out_ok   ? ("  output \"" + visible(out) + "\"").c_str()
               : r.stale_shown ? "  the last session's screen shown"
+              : !next_ok      ? "  the last session's record left"
                               : "");
       _exit(ok ? 0 : 1);
     }
