@@ -10,8 +10,9 @@
 // Checked per case: nothing is left, the program's exit code (the keys were taken as
 // sent), the cursor where the manual says, and the program's output.
 //
-// Usage: lagterm BIN_DIR [--split]   (--split: only the case of a key whose bytes come
-// 100 ms apart, read as one key within ESCDELAY)
+// Usage: lagterm BIN_DIR [--split | --table]   (--split: only the case of a key whose bytes
+// come 100 ms apart, read as one key within ESCDELAY; --table: the same cases, and a table
+// of them at the end, program by delay)
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -24,6 +25,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -153,6 +155,7 @@ bool program_has_terminal(int master) {
 
 struct Case {
   std::string name{};
+  std::string row{}, column{};  // the case's row and its delay's column in the --table
   std::vector<std::string> argv{};  // argv[0] is the program's name in BIN_DIR
   int delay = 0;                      // ms for keys and replies; answers NEVER: not answered
   bool answers = true;
@@ -416,6 +419,8 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
   auto add = [&](Case c) {
     c.delay = d;
     c.answers = !never;
+    c.row = c.name;
+    c.column = never ? "never" : std::to_string(delay) + " ms";
     if (never) {
       c.name += " never";
     } else {
@@ -453,6 +458,9 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
   add({.name = "pelmora linux", .argv = {"pelmora", "10", "5", "T", "A", "B", "C"}, .delay = 0,
        .keys = {kDown, "\r"}, .want_exit = 2, .want_line = START_LINE, .want_col = START_COL,
        .env = {"TERM=linux"}});
+  add({.name = "pelmora/NoWait linux", .argv = {"pelmora", "10", "5", "T", "A", "B", "/NoWait"},
+       .delay = 0, .want_exit = 1, .want_line = START_LINE, .want_col = START_COL,
+       .env = {"TERM=linux"}});
   add({.name = "pelmora/Keep linux",
        .argv = {"pelmora", "10", "5", "T", "A", "B", "C", "/Keep"}, .delay = 0,
        .keys = {kDown, "\r"}, .want_exit = 2, .want_line = 25, .want_col = START_COL,
@@ -487,11 +495,12 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lagterm BIN_DIR [--split]\n");
+    std::fprintf(stderr, "usage: lagterm BIN_DIR [--split | --table]\n");
     return 2;
   }
   const std::string bin = argv[1];
   const bool split_only = argc > 2 && std::strcmp(argv[2], "--split") == 0;
+  const bool table = argc > 2 && std::strcmp(argv[2], "--table") == 0;
   const char* base = getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/lagterm-XXXXXX";
   std::vector<char> pat(pattern.begin(), pattern.end());
@@ -557,6 +566,18 @@ int main(int argc, char** argv) {
               : r.stale_shown ? "  the last session's screen shown"
               : !next_ok      ? "  the last session's record left"
                               : "");
+      if (table) {
+        // One cell: bytes left for the shell, the exit cursor wanted and got, whether the
+        // keys were taken as sent (exit code and output as wanted).
+        std::string cell = std::to_string(r.left.size()) + " B · " + std::to_string(c.want_line) +
+                           ";" + std::to_string(c.want_col) + "/" + std::to_string(r.line) + ";" +
+                           std::to_string(r.col);
+        if (r.timed_out) cell += " · timed out";
+        else if (r.exit_code == c.want_exit && out_ok) cell += " · keys ok";
+        else cell += " · exit " + std::to_string(r.exit_code) + " (want " + std::to_string(c.want_exit) + ")";
+        if (!next_ok) cell += " · stale record";
+        dprintf(p[1], "\t%s\n", cell.c_str());
+      }
       _exit(ok ? 0 : 1);
     }
     close(p[1]);
@@ -564,11 +585,27 @@ int main(int argc, char** argv) {
     pipes.push_back(p[0]);
   }
   int failed = 0;
+  std::vector<std::string> rows, columns;
+  std::vector<std::vector<std::string>> cells;  // [row][column]
   for (std::size_t i = 0; i < runners.size(); ++i) {
     std::string line;
     char buf[512];
     for (ssize_t n; (n = read(pipes[i], buf, sizeof buf)) > 0;) line.append(buf, static_cast<std::size_t>(n));
     close(pipes[i]);
+    if (const std::size_t tab = line.find("\n\t"); tab != std::string::npos) {
+      const std::string cell = line.substr(tab + 2, line.size() - tab - 3);
+      line.erase(tab + 1);
+      auto index = [](std::vector<std::string>& names, const std::string& name) {
+        for (std::size_t k = 0; k < names.size(); ++k)
+          if (names[k] == name) return k;
+        names.push_back(name);
+        return names.size() - 1;
+      };
+      const std::size_t row = index(rows, cases[i].row), column = index(columns, cases[i].column);
+      cells.resize(rows.size());
+      cells[row].resize(std::max(cells[row].size(), column + 1));
+      cells[row][column] = cell;
+    }
     int status = 0;
     waitpid(runners[i], &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
@@ -576,6 +613,21 @@ int main(int argc, char** argv) {
   }
   const std::string rm = "rm -rf '" + dir + "'";
   if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
+  if (table) {
+    std::printf("\nEach cell: bytes left for the shell · exit cursor (line;column) wanted/got · "
+                "keys taken as sent\n\n| program |");
+    for (const std::string& column : columns) std::printf(" %s |", column.c_str());
+    std::printf("\n|---|");
+    for (std::size_t k = 0; k < columns.size(); ++k) std::printf("---|");
+    std::printf("\n");
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      std::printf("| %s |", rows[row].c_str());
+      for (std::size_t k = 0; k < columns.size(); ++k)
+        std::printf(" %s |", k < cells[row].size() && !cells[row][k].empty() ? cells[row][k].c_str() : "-");
+      std::printf("\n");
+    }
+    std::printf("\n");
+  }
   std::printf("%d of %zu cases failed\n", failed, cases.size());
   return failed == 0 ? 0 : 1;
 }
