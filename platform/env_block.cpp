@@ -89,12 +89,15 @@ std::string quoted(const std::string& value) {
 // shell keeps for itself fails the test; the value is not assigned, a line on standard
 // error says so, and the code ends false. Only a value that could do harm as arithmetic
 // gets the test.
-// A value of letters, digits, blanks and the marks of paths and plain words cannot run
-// anything even as arithmetic: it comes back as the one line scripts have always seen.
+// Arithmetic reads a name in the value as that variable, whose value is arithmetic in
+// turn (a subscript that runs a command, stored by an earlier answer), and "I++" steps a
+// variable of the script: so any letter or underscore may do harm. A value of digits,
+// blanks and the marks of numbers, dates and paths names nothing and cannot run anything
+// even as arithmetic: it comes back as the one plain line.
 bool plain_value(const std::string& value) {
   for (unsigned char c : value)
-    if (!(std::isalnum(c) || c == ' ' || c == '_' || c == '/' || c == '.' || c == ',' ||
-          c == ':' || c == '@' || c == '-' || c == '+'))
+    if (!(std::isdigit(c) || c == ' ' || c == '/' || c == '.' || c == ',' || c == ':' ||
+          c == '@' || c == '-' || c == '+'))
       return false;
   return true;
 }

@@ -18,8 +18,10 @@ class CursorQuery {
   // How long the start of a run waits for the answer that decides its first screen.
   static constexpr int ANSWER_MS = 100;
   // How long after the question an answer is still waited for before the terminal is left
-  // (a slow ssh link): no wait at all once it came, and none where nothing was asked.
-  static constexpr int LATE_MS = 1000;
+  // (a slow ssh link; a question asked just before the end, over a link a second long,
+  // needs more than a second): no wait at all once it came, and none where nothing was
+  // asked.
+  static constexpr int LATE_MS = 1500;
 
   // The question went out at now_ms.
   void asked(int64_t now_ms) {

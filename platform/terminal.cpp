@@ -675,13 +675,15 @@ void TerminalBackend::release() {
 
 // Reports the terminal sent before it saw reporting switched off (the release of the
 // click that ended the program) must not reach the shell. The answer to a position query
-// marks the end of them. What else came was typed for the next program.
+// marks the end of them; over a slow link it is waited for as long as any answer
+// (CursorQuery::LATE_MS), or it would reach the shell itself. What else came was typed
+// for the next program.
 std::string TerminalBackend::replies_after_mouse_off() {
   out_ += "\x1b[6n";
   flush();
   std::string got;
   bool seen = false;
-  const int64_t deadline = monotonic_ms() + 100;
+  const int64_t deadline = monotonic_ms() + term::CursorQuery::LATE_MS;
   pollfd p{fd_, POLLIN, 0};
   while (!seen) {
     const int64_t left = deadline - monotonic_ms();
@@ -710,8 +712,9 @@ std::string TerminalBackend::unread_typed_ahead(const Machine& m) {
   decoder_.settle();
   for (term::InputEvent e; decoder_.next(e);)
     if (e.kind == term::InputEvent::Kind::KEY) typed += e.raw;
-  // A run that saw no mouse report skips the round trip.
-  if (mouse_ && caps_.answers_position && mouse_seen_) typed += replies_after_mouse_off();
+  // A run that saw no mouse report skips the round trip, and so does a terminal session
+  // that lets questions go unanswered.
+  if (mouse_ && caps_.answers_position && !silent_ && mouse_seen_) typed += replies_after_mouse_off();
   return typed;
 }
 
@@ -720,7 +723,10 @@ void TerminalBackend::stop(Machine& m) {
   handle_signals(nullptr);
   if (handover_.active()) resume(m, 0);
   await_late_answer(m);  // an answer still on its way would reach the shell
-  if (position_.outstanding()) term::note_silent_session(silent_path_, session_);
+  if (position_.outstanding()) {
+    term::note_silent_session(silent_path_, session_);
+    silent_ = true;
+  }
   // All but the raw mode, which stays while the terminal's answers are read and the keys
   // typed ahead are pushed back.
   stack_.unwind(*this, 1);

@@ -188,33 +188,41 @@ def per_key_and_idle(argv):
     return down, (w1 - w0) / IDLE_SECONDS
 
 
-def cat_of(frame_bytes_argv):
-    """The floor: cat of pelmora's own first frame on the same pty."""
-    t = Term(frame_bytes_argv, 0.0)
+def frame_of(argv, folder):
+    """A file in folder holding argv's first frame, for cat to write: the floor a frame of
+    that size costs on the same pty."""
+    t = Term(argv, 0.0)
     t.burst_after(t.t0, must_contain=b"Item 10")
     frame = b"".join(d for _, d in t.chunks)
     t.end()
-    path = f"/tmp/pty-bench-frame-{os.getpid()}"
+    path = os.path.join(folder, "frame")
     with open(path, "wb") as f:
         f.write(frame)
-    got = first_frame(["cat", path], None)
-    os.unlink(path)
-    return got[0]
+    return path
 
 
 def main():
-    rows = {name: {} for name in commands()}
-    argvs = list(commands().values())
+    folder = tempfile.mkdtemp(prefix="pty-bench-")
+    try:
+        run_all(folder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_all(folder):
+    # cat of pelmora's own first frame takes its turn in the same rounds as the programs.
+    programs = {**commands(), "cat": ["cat", frame_of(commands()["pelmora"], folder)]}
+    rows = {name: {} for name in programs}
+    argvs = list(programs.values())
     for label, answer in (("now", 0.0), ("late", 0.020), ("none", None)):
         for name, runs in zip(rows, interleaved(one_frame, argvs, answer)):
             rows[name][label] = median(ms for ms, _ in runs)
             rows[name]["bytes"] = runs[-1][1]
     for name, argv in commands().items():
         rows[name]["down"], rows[name]["wakeups"] = per_key_and_idle(argv)
-    floor = cat_of(commands()["pelmora"])
     fmt = lambda v, f: "-" if v is None else f.format(v)
     print(f"pty 80 x 25, ten items, median of {RUNS} runs, from fork to the frame's last "
-          f"byte; cat of pelmora's frame: {fmt(floor, '{:.1f}')} ms\n")
+          f"byte; cat: cat of pelmora's frame, in the same rounds\n")
     print(f"{'':34}" + "".join(f"{n:>10}" for n in rows))
     for label, key, f in [
         ("first frame, answer at once ms", "now", "{:.1f}"),

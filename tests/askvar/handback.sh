@@ -65,26 +65,32 @@ done
 # Names whose values a shell evaluates as arithmetic on assignment, where the commands of
 # an array subscript run: N declared a number variable where the shell has them, and the
 # shells' own variables, undeclared. An array A is there for the subscript to name (zsh
-# and ksh93 reach it only then). The octal escapes survive the upper-casing. Each name
-# either gets the text as typed or is refused with a message and a false status; PLAIN,
-# and N in a shell without number variables, must get it.
+# and ksh93 reach it only then). The octal escapes survive the upper-casing. Arithmetic
+# also reads a name's value as arithmetic in turn and changes variables: H holds a
+# subscript that runs a command (as an earlier answer typed into a text variable would),
+# and I is a counter that "i++" would step. Each name either gets the text as typed or is
+# refused with a message, a false status and its value kept; PLAIN, and N in a shell
+# without number variables, must get it.
 arith_texts=(
   'a[$(: >pwned7)]'
   "a[\$(\$'\\164\\157\\165\\143\\150' pwned8)]"
+  'h'
+  'i++'
 )
 declarations() {
+  local common="I=5; H='A[\$(: >pwned9)]'"
   case $1 in
-    bash*) echo 'declare -i N; A=(1 2)' ;;
-    zsh) echo 'typeset -i N; A=(1 2)' ;;
-    mksh) echo 'typeset -i N; set -A A 1 2' ;;
-    ksh93) echo 'typeset -i N; typeset -A A; A[x]=1' ;;
-    *) echo ':' ;;
+    bash*) echo "declare -i N=7; A=(1 2); $common" ;;
+    zsh) echo "typeset -i N=7; A=(1 2); $common" ;;
+    mksh) echo "typeset -i N=7; set -A A 1 2; $common" ;;
+    ksh93) echo "typeset -i N=7; typeset -A A; A[x]=1; $common" ;;
+    *) echo "N=7; $common" ;;
   esac
 }
 arith_keys=()
 for text in "${arith_texts[@]}"; do arith_keys+=("$(keys_for "$text")"); done
-# One shell's names, in a folder of its own (where a text that ran leaves its file); the
-# shells run side by side.
+# One shell's names, in a folder of its own (where a text that ran leaves its file, and a
+# counter that moved leaves one too); the shells run side by side.
 arith_shell() {
   local sh=$1 name results got want i ran
   mkdir "$2" && cd "$2" || return
@@ -94,20 +100,29 @@ arith_shell() {
     for i in "${!arith_texts[@]}"; do
       want=${arith_texts[i]^^}
       got=$(PELMORA_DISPLAY=headless PELMORA_KEYS="${arith_keys[i]}" $sh -c "$(declarations "$sh")
-            if eval \"\$(askvar 1 1 Name: $name 60)\"; then printf 'set:%s' \"\$$name\"; else echo refused; fi" 2>&1)
+            if eval \"\$(askvar 1 1 Name: $name 60)\"; then printf 'set:%s' \"\$$name\"
+            else printf 'refused'; [ $name != N ] || [ \"\$N\" = 7 ] || printf ' N=%s' \"\$N\"; fi
+            [ \"\$I\" = 5 ] || : >counter-moved" 2>&1)
       if [ "$got" = "set:$want" ]; then results+=" typed"
       elif [ "$got" = "askvar: $name not set: the shell keeps that variable for numbers or for itself
 refused" ]; then results+=" refused"
       else results+=" other"; echo "FAIL: $sh: $name: ${arith_texts[i]}: got [$got]"; fi
     done
     ran=no
-    if ls | grep -q .; then ran=YES; rm -f ./*; echo "FAIL: $sh: $name: a typed text ran as a command"; fi
+    if ls | grep -q .; then
+      ran="YES ($(ls | tr '\n' ' '))"; rm -f ./*; echo "FAIL: $sh: $name: a typed text ran as a command"
+    fi
     case $results in *typed*refused* | *refused*typed*) echo "FAIL: $sh: $name: both ways" ;; esac
     case $name:$sh:$results in
       PLAIN:*:*refused* | N:sh:*refused* | N:dash:*refused* | "N:busybox sh:"*refused*)
         echo "FAIL: $sh: $name: an ordinary variable was refused" ;;
     esac
-    echo "table: $sh: $name: typed code ran: $ran; value:${results% *}" | sed 's/:\( [a-z]*\)\1*$/:\1/'
+    case $results in
+      *other*) results="other:$results" ;;
+      *typed*) results="holds the text as typed" ;;
+      *) results="refused, not assigned" ;;
+    esac
+    echo "table: $sh: $name: typed code ran: $ran; $results"
   done
 }
 for i in "${!shells[@]}"; do

@@ -11,6 +11,14 @@
 
 namespace {
 
+// The hand-back of one set variable: the export, guarded against names whose values the
+// shell would take as arithmetic.
+std::string exported(const std::string& name, const std::string& quoted_value) {
+  return "if (" + name + "=' ' && [ \"$" + name + "\" = ' ' ]) 2>/dev/null; then export " + name + "=" +
+         quoted_value + "; else printf '%s\\n' 'askvar: " + name +
+         " not set: the shell keeps that variable for numbers or for itself' >&2; false; fi\n";
+}
+
 using namespace testing_support;
 
 const char USAGE[] =
@@ -132,23 +140,25 @@ struct Answer {
 TEST(AskVarAnswers, ExitCodesAndTheHandBack) {
   const std::vector<std::string> hidden = {"1", "1", "Name", "FOO", "10", "/N"};
   const Answer answers[] = {
-      {"Enter stores upper case", NAME_FOO, "\"abc\" Enter", {}, 0, "export FOO='ABC'\n"},
-      {"trailing blanks go", NAME_FOO, "\"ab c  \" Enter", {}, 0, "export FOO='AB C'\n"},
-      {"F10 ends as Enter", NAME_FOO, "x F10", {}, 0, "export FOO='X'\n"},
-      {"Up ends as Enter", NAME_FOO, "x Up", {}, 0, "export FOO='X'\n"},
-      {"Down ends as Enter", NAME_FOO, "x Down", {}, 0, "export FOO='X'\n"},
-      {"Left then Enter", NAME_FOO, "x Left Enter", {}, 0, "export FOO='X'\n"},
+      {"Enter stores upper case", NAME_FOO, "\"abc\" Enter", {}, 0, exported("FOO", "'ABC'")},
+      {"trailing blanks go", NAME_FOO, "\"ab c  \" Enter", {}, 0, exported("FOO", "'AB C'")},
+      {"a value that names nothing is not guarded", NAME_FOO, "\"-1.5 /2\" Enter", {}, 0,
+       "export FOO='-1.5 /2'\n"},
+      {"F10 ends as Enter", NAME_FOO, "x F10", {}, 0, exported("FOO", "'X'")},
+      {"Up ends as Enter", NAME_FOO, "x Up", {}, 0, exported("FOO", "'X'")},
+      {"Down ends as Enter", NAME_FOO, "x Down", {}, 0, exported("FOO", "'X'")},
+      {"Left then Enter", NAME_FOO, "x Left Enter", {}, 0, exported("FOO", "'X'")},
       {"Esc stores nothing", NAME_FOO, "\"abc\" Esc", {{"FOO", "old"}}, 1, ""},
       {"a blank field removes", NAME_FOO, "Enter", {{"FOO", "old"}}, 0, "unset FOO\n"},
       {"a leading blank keeps the old value", NAME_FOO, "\" abc\" Enter", {{"FOO", "old"}}, 0, ""},
       {"the same value says nothing", NAME_FOO, "\"old\" Enter", {{"FOO", "OLD"}}, 0, ""},
-      {"hidden input is stored", hidden, "\"pw\" Enter", {}, 0, "export FOO='PW'\n"},
+      {"hidden input is stored", hidden, "\"pw\" Enter", {}, 0, exported("FOO", "'PW'")},
       {"version 5: the name as given", {"1", "1", "N", "foo", "5"}, "x Enter",
-       {{"FOO", "1"}}, 0, "export foo='X'\n"},
+       {{"FOO", "1"}}, 0, exported("foo", "'X'")},
       {"version 3.20: upper-cased, every case replaced", {"1", "1", "N", "foo", "5"}, "x Enter",
-       {{"foo", "1"}, {"PELMORA_DOS_VERSION", "3.20"}}, 0, "unset foo\nexport FOO='X'\n"},
+       {{"foo", "1"}, {"PELMORA_DOS_VERSION", "3.20"}}, 0, "unset foo\n" + exported("FOO", "'X'")},
       {"version 3.3 counts as 3.30", {"1", "1", "N", "foo", "5"}, "x Enter",
-       {{"PELMORA_DOS_VERSION", "3.3"}}, 0, "export foo='X'\n"},
+       {{"PELMORA_DOS_VERSION", "3.3"}}, 0, exported("foo", "'X'")},
   };
   for (const Answer& a : answers) {
     const RunResult r = askvar(a.args, a.keys, a.env);
@@ -164,7 +174,7 @@ TEST(AskVarAnswers, HiddenInputIsNeverDrawn) {
                                "\"secret\" shot Home Del Ins q shot Backspace shot Enter", {},
                                dir + "/s");
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, "export FOO='ECRET'\n");
+    EXPECT_EQ(r.out, exported("FOO", "'ECRET'"));
     for (const char* shot : {"1", "2", "3", "end"}) {
       Photo p;
       ASSERT_TRUE(p.load(dir + "/s-" + shot + ".scr"));
@@ -228,7 +238,7 @@ TEST(AskVarAnswers, NoRoomAndNoBlock) {
        "unset FOO\n", "Insufficient environment space!"},
       {"B: no room, the old one stays removed", v3, 0, "\"a long value\" Enter", 2,
        "unset FOO\n", "Warning! There is not enough environment space to set the variable."},
-      {"A: the entry fits with its byte spare", foo, 3, "\"ab\" Enter", 0, "export FOO='AB'\n", ""},
+      {"A: the entry fits with its byte spare", foo, 3, "\"ab\" Enter", 0, exported("FOO", "'AB'"), ""},
       {"A: removal in a full block", foo, 0, "Enter", 0, "unset FOO\n", ""},
       {"A: removal of a missing name in a full block", {}, 0, "Enter", 0, "", ""},
       {"A: no block", foo, -1, "x Enter", 2, "", "Fatal error! Failed to get the arena of the environment."},

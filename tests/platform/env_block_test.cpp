@@ -63,4 +63,31 @@ TEST(EnvBlock, ChangesBecomeQuotedShellCode) {
   EXPECT_EQ(refused, "BAD;NAME\n");
 }
 
+// Arithmetic reads a name in a value as that variable (whose own value may hold a subscript
+// that runs a command) and "I++" steps one: only a value with no letter and no underscore
+// comes back as the plain export line; every other gets the shell's test.
+TEST(EnvBlock, OnlyAValueThatNamesNothingComesBackUnguarded) {
+  uint8_t* block = pc::env_block();
+  const struct {
+    std::string value;
+    bool plain;
+  } cases[] = {
+      {"42", true},          {"-1.5", true},  {"2026-12-18 10:30", true}, {"/1/2,3:4@5+6", true},
+      {"ABC", false},        {"H", false},    {"I++", false},             {"_", false},
+      {"0X1F", false},       {"/HOME/A", false}, {"A[$(X)]", false},
+  };
+  for (const auto& c : cases) {
+    append_entry(block, "PMB_T=" + c.value);
+    std::string code(1, '\n');
+    code += pc::env_block_changes();
+    remove_entry(block, "PMB_T");
+    const std::string line = "export PMB_T='" + c.value + "'";
+    EXPECT_EQ(code.find("\n" + line + "\n") != std::string::npos, c.plain) << c.value << code;
+    EXPECT_EQ(code.find("\nif (PMB_T=' ' && [ \"$PMB_T\" = ' ' ]) 2>/dev/null; then " + line + ";") !=
+                  std::string::npos,
+              !c.plain)
+        << c.value << code;
+  }
+}
+
 }  // namespace

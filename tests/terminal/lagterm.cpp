@@ -10,8 +10,10 @@
 // Checked per case: nothing is left, the program's exit code (the keys were taken as
 // sent), the cursor where the manual says, and the program's output.
 //
-// Usage: lagterm BIN_DIR [--split]   (--split: only the case of a key whose bytes come
-// 100 ms apart, read as one key within ESCDELAY)
+// Usage: lagterm BIN_DIR [--split | --table]   (--split: only the case of a key whose bytes
+// come 100 ms apart, read as one key within ESCDELAY; --table: the same cases, and a table
+// of them at the end, program by delay)
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,6 +25,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -152,6 +155,7 @@ bool program_has_terminal(int master) {
 
 struct Case {
   std::string name{};
+  std::string row{}, column{};  // the case's row and its delay's column in the --table
   std::vector<std::string> argv{};  // argv[0] is the program's name in BIN_DIR
   int delay = 0;                      // ms for keys and replies; answers NEVER: not answered
   bool answers = true;
@@ -167,6 +171,10 @@ struct Case {
   // want_exit too.
   std::vector<std::string> next_argv{};
   std::string next_absent{};
+  bool next_keeps = true;  // the next run keeps its screen too; if not, no record is left
+  // Run in the same session right after argv, as a script's next line: both must end with
+  // want_exit.
+  std::vector<std::string> then_argv{};
 };
 
 struct Result {
@@ -177,6 +185,7 @@ struct Result {
   int queries = 0;
   bool timed_out = false;
   bool stale_shown = false;
+  bool record_left = false;  // a kept-screen record in the runtime folder at the end
 };
 
 std::string visible(const std::string& s) {
@@ -206,35 +215,43 @@ std::string visible(const std::string& s) {
   ws.ws_col = COLS;
   ioctl(tty, TIOCSWINSZ, &ws);
   signal(SIGTTOU, SIG_IGN);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    tcsetpgrp(tty, getpid());
-    signal(SIGTTOU, SIG_DFL);
-    dup2(tty, 0);
-    dup2(c.capture_out ? out_fd : tty, 1);
-    dup2(tty, 2);
-    close(tty);
-    clearenv();
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    setenv("PATH", "/usr/bin:/bin", 1);
-    setenv("HOME", dir.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    for (const std::string& e : c.env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<std::string> args = c.argv;
-    args[0] = bin + "/" + args[0];
-    std::vector<char*> av;
-    for (std::string& a : args) av.push_back(a.data());
-    av.push_back(nullptr);
-    execv(av[0], av.data());
-    _exit(121);
+  // The case's program, then (in the same session, as the script's next line) then_argv's:
+  // the first whose exit code is not the one wanted is the one reported.
+  int code = 0;
+  for (const std::vector<std::string>* argv : {&c.argv, &c.then_argv}) {
+    if (argv->empty()) continue;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setpgid(0, 0);
+      tcsetpgrp(tty, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      dup2(tty, 0);
+      dup2(c.capture_out ? out_fd : tty, 1);
+      dup2(tty, 2);
+      close(tty);
+      clearenv();
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      setenv("PATH", "/usr/bin:/bin", 1);
+      setenv("HOME", dir.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+      for (const std::string& e : c.env) putenv(const_cast<char*>(e.c_str()));
+      std::vector<std::string> args = *argv;
+      args[0] = bin + "/" + args[0];
+      std::vector<char*> av;
+      for (std::string& a : args) av.push_back(a.data());
+      av.push_back(nullptr);
+      execv(av[0], av.data());
+      _exit(121);
+    }
+    setpgid(pid, pid);
+    tcsetpgrp(tty, pid);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    tcsetpgrp(tty, getpgrp());
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (code != c.want_exit) break;
   }
-  setpgid(pid, pid);
-  tcsetpgrp(tty, pid);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  tcsetpgrp(tty, getpgrp());
   // Every byte the terminal still sends arrives within the delay.
   usleep(static_cast<useconds_t>((c.delay > 0 ? c.delay : 0) + 300) * 1000);
   termios t{};
@@ -246,7 +263,6 @@ std::string visible(const std::string& s) {
   std::string left;
   char buf[256];
   for (ssize_t r; (r = read(tty, buf, sizeof buf)) > 0;) left.append(buf, static_cast<std::size_t>(r));
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   dprintf(report, "%d\n", code);
   (void)!write(report, left.data(), left.size());
   _exit(0);
@@ -377,6 +393,11 @@ Result run_case(const std::string& bin, const Case& c, const std::string& dir) {
     const Result first = res;
     res = run_session(bin, next, dir, master, slave, screen, shown);
     res.stale_shown = shown.find(c.next_absent) != std::string::npos;
+    if (DIR* d = opendir((dir + "/pelmora").c_str())) {
+      while (const dirent* e = readdir(d))
+        if (std::strncmp(e->d_name, "screen-", 7) == 0) res.record_left = true;
+      closedir(d);
+    }
     if (first.exit_code != c.want_exit) res.exit_code = first.exit_code;
     res.left = first.left + res.left;
   }
@@ -387,6 +408,9 @@ Result run_case(const std::string& bin, const Case& c, const std::string& dir) {
 const char* const kDown = "\x1b[B";
 const char* const kIns = "\x1b[2~";
 const char* const kF10 = "\x1b[21~";
+// The left button pressed and released on the second item of the menus below (SGR reports).
+const char* const kClickB = "\x1b[<0;14;9M";
+const char* const kReleaseB = "\x1b[<0;14;9m";
 
 std::vector<Case> cases_for(int delay, const std::string& dir) {
   const bool never = delay == NEVER;
@@ -395,6 +419,8 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
   auto add = [&](Case c) {
     c.delay = d;
     c.answers = !never;
+    c.row = c.name;
+    c.column = never ? "never" : std::to_string(delay) + " ms";
     if (never) {
       c.name += " never";
     } else {
@@ -419,12 +445,21 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
        .want_out = "export V='AB'", .capture_out = true});
   add({.name = "waitkey", .argv = {"waitkey", "Go"}, .delay = 0, .keys = {"a"}, .want_exit = 97,
        .want_line = START_LINE, .want_col = START_COL + 3, .env = {"PELMORA_MOUSE=0"}});
+  // Two clicks on the second item: the first moves the bar, the second chooses it and ends
+  // the menu. The mouse reports the terminal sends after reporting is off, and the answer
+  // that marks their end, are the program's, not the shell's.
+  add({.name = "pelmora click", .argv = {"pelmora", "10", "5", "T", "A", "B", "C"}, .delay = 0,
+       .keys = {kClickB, kReleaseB, kClickB, kReleaseB}, .want_exit = 2, .want_line = START_LINE,
+       .want_col = START_COL});
   add({.name = "hasmouse", .argv = {"hasmouse"}, .delay = 0, .want_exit = 1,
        .want_line = START_LINE, .want_col = START_COL});
   // No alternate screen (the Linux console): the kit's screen is erased at the end and the
   // cursor is back where it stood, or on the exit line of the kept screen.
   add({.name = "pelmora linux", .argv = {"pelmora", "10", "5", "T", "A", "B", "C"}, .delay = 0,
        .keys = {kDown, "\r"}, .want_exit = 2, .want_line = START_LINE, .want_col = START_COL,
+       .env = {"TERM=linux"}});
+  add({.name = "pelmora/NoWait linux", .argv = {"pelmora", "10", "5", "T", "A", "B", "/NoWait"},
+       .delay = 0, .want_exit = 1, .want_line = START_LINE, .want_col = START_COL,
        .env = {"TERM=linux"}});
   add({.name = "pelmora/Keep linux",
        .argv = {"pelmora", "10", "5", "T", "A", "B", "C", "/Keep"}, .delay = 0,
@@ -439,6 +474,20 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
          .next_argv = {"pelmora", "40", "5", "Next", "C", "D", "/Keep", "/NoWait", "/NoRedraw"},
          .next_absent = "FIRST"});
   }
+  // A screen kept in this session: the next run asks whether the terminal still shows it,
+  // and an answer that comes after that run has drawn, or after its end, is still its own.
+  add({.name = "kept, same session",
+       .argv = {"pelmora", "10", "5", "FIRST", "A", "B", "/Keep", "/NoWait"}, .delay = 0,
+       .want_exit = 1, .want_line = 25, .want_col = START_COL,
+       .then_argv = {"pelmora", "40", "5", "Next", "C", "D", "/Keep", "/NoWait"}});
+  if (delay == 0 || never) {
+    // The next session's run keeps nothing: the first session's record is gone after it.
+    add({.name = "kept, new session, dropped",
+         .argv = {"pelmora", "10", "5", "FIRST", "A", "B", "/Keep", "/NoWait"}, .delay = 0,
+         .want_exit = 1, .want_line = 25, .want_col = START_COL,
+         .next_argv = {"pelmora", "40", "5", "Next", "C", "D", "/NoWait"},
+         .next_absent = "FIRST", .next_keeps = false});
+  }
   return cs;
 }
 
@@ -446,11 +495,12 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lagterm BIN_DIR [--split]\n");
+    std::fprintf(stderr, "usage: lagterm BIN_DIR [--split | --table]\n");
     return 2;
   }
   const std::string bin = argv[1];
   const bool split_only = argc > 2 && std::strcmp(argv[2], "--split") == 0;
+  const bool table = argc > 2 && std::strcmp(argv[2], "--table") == 0;
   const char* base = getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/lagterm-XXXXXX";
   std::vector<char> pat(pattern.begin(), pattern.end());
@@ -502,7 +552,8 @@ int main(int argc, char** argv) {
       const std::string out = c.argv[0] == "dirpick" ? picked : r.out;
       const bool out_ok = c.argv[0] == "dirpick" ? out.find("b.txt") != std::string::npos
                                                  : out.find(cases[i].want_out) != std::string::npos;
-      const bool next_ok = c.next_argv.empty() || (!r.stale_shown && r.queries == 0);
+      const bool next_ok = c.next_argv.empty() ||
+                           (!r.stale_shown && r.queries == 0 && (c.next_keeps || !r.record_left));
       const bool ok = !r.timed_out && r.left.empty() && r.exit_code == c.want_exit &&
                       r.line == c.want_line && r.col == c.want_col && out_ok && next_ok;
       dprintf(p[1], "%s %-22s exit %3d (want %3d)  left %2zu B %-14s  cursor %2d;%-2d (want %2d;%-2d)  "
@@ -513,7 +564,20 @@ int main(int argc, char** argv) {
               r.timed_out ? "  TIMED OUT"
               : !out_ok   ? ("  output \"" + visible(out) + "\"").c_str()
               : r.stale_shown ? "  the last session's screen shown"
+              : !next_ok      ? "  the last session's record left"
                               : "");
+      if (table) {
+        // One cell: bytes left for the shell, the exit cursor wanted and got, whether the
+        // keys were taken as sent (exit code and output as wanted).
+        std::string cell = std::to_string(r.left.size()) + " B · " + std::to_string(c.want_line) +
+                           ";" + std::to_string(c.want_col) + "/" + std::to_string(r.line) + ";" +
+                           std::to_string(r.col);
+        if (r.timed_out) cell += " · timed out";
+        else if (r.exit_code == c.want_exit && out_ok) cell += " · keys ok";
+        else cell += " · exit " + std::to_string(r.exit_code) + " (want " + std::to_string(c.want_exit) + ")";
+        if (!next_ok) cell += " · stale record";
+        dprintf(p[1], "\t%s\n", cell.c_str());
+      }
       _exit(ok ? 0 : 1);
     }
     close(p[1]);
@@ -521,11 +585,27 @@ int main(int argc, char** argv) {
     pipes.push_back(p[0]);
   }
   int failed = 0;
+  std::vector<std::string> rows, columns;
+  std::vector<std::vector<std::string>> cells;  // [row][column]
   for (std::size_t i = 0; i < runners.size(); ++i) {
     std::string line;
     char buf[512];
     for (ssize_t n; (n = read(pipes[i], buf, sizeof buf)) > 0;) line.append(buf, static_cast<std::size_t>(n));
     close(pipes[i]);
+    if (const std::size_t tab = line.find("\n\t"); tab != std::string::npos) {
+      const std::string cell = line.substr(tab + 2, line.size() - tab - 3);
+      line.erase(tab + 1);
+      auto index = [](std::vector<std::string>& names, const std::string& name) {
+        for (std::size_t k = 0; k < names.size(); ++k)
+          if (names[k] == name) return k;
+        names.push_back(name);
+        return names.size() - 1;
+      };
+      const std::size_t row = index(rows, cases[i].row), column = index(columns, cases[i].column);
+      cells.resize(rows.size());
+      cells[row].resize(std::max(cells[row].size(), column + 1));
+      cells[row][column] = cell;
+    }
     int status = 0;
     waitpid(runners[i], &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
@@ -533,6 +613,21 @@ int main(int argc, char** argv) {
   }
   const std::string rm = "rm -rf '" + dir + "'";
   if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
+  if (table) {
+    std::printf("\nEach cell: bytes left for the shell · exit cursor (line;column) wanted/got · "
+                "keys taken as sent\n\n| program |");
+    for (const std::string& column : columns) std::printf(" %s |", column.c_str());
+    std::printf("\n|---|");
+    for (std::size_t k = 0; k < columns.size(); ++k) std::printf("---|");
+    std::printf("\n");
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      std::printf("| %s |", rows[row].c_str());
+      for (std::size_t k = 0; k < columns.size(); ++k)
+        std::printf(" %s |", k < cells[row].size() && !cells[row][k].empty() ? cells[row][k].c_str() : "-");
+      std::printf("\n");
+    }
+    std::printf("\n");
+  }
   std::printf("%d of %zu cases failed\n", failed, cases.size());
   return failed == 0 ? 0 : 1;
 }
