@@ -37,8 +37,11 @@ void put_hot_key(const Menu& menu, int item, int y, uint8_t background) {
   const int pos = menu.hot_key_pos[item];
   // A hot key the trimmed text area no longer shows stays off the frame.
   if (pos >= item_cells(menu)) return;
-  put_cell(pos + 2, y, static_cast<uint8_t>(menu.hot_key[item]),
-           attr_of(background, colors().hot_key_fg));
+  uint8_t attr = attr_of(background, colors().hot_key_fg);
+  // A monochrome display has no hot key colour: the letter shows in high intensity, as a
+  // monochrome monitor showed it (bold on a terminal), or it would look like the rest.
+  if (mono_display()) attr |= 0x08;
+  put_cell(pos + 2, y, static_cast<uint8_t>(menu.hot_key[item]), attr);
 }
 
 void mark_item(const Menu& menu, int item, int x, int y, int top, bool current) {

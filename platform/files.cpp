@@ -152,7 +152,9 @@ bool replace_in(const std::string& path, const void* data, std::size_t size, mod
   Descriptor file(fd);
   if (exists && keep_mode) {
     // The file keeps its owner and its permissions, as a file written in place would.
-    if (::geteuid() == 0) (void)::fchown(file.get(), old.st_uid, old.st_gid);
+    if (::geteuid() == 0 && ::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
+      // A file system without owners (FAT) keeps the new file root's: it is written still.
+    }
     (void)::fchmod(file.get(), old.st_mode & 07777);
   }
   bool done = write_all(file.get(), data, size);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The demo script's own logic, with a stand-in pelmora that answers from a list and
 # records its arguments: where the bar starts after each step, HasMouse's answer read the
-# right way round, the backdrop kept where the line's speed cannot be read, and the message
-# when the kit is not built.
+# right way round, the backdrop kept where the line's speed cannot be read, the message when
+# the kit is not built; the real pelmora shows every item's status text whole.
 set -u
 BIN=$1
 DEMO=$(cd "$(dirname "$0")/../../examples" && pwd)/demo.sh
@@ -70,6 +70,19 @@ case $out in *"FillBar read every step."*) ok "FillBar runs to the end of its in
 printf '9\n99\n' > "$WORK/answers"
 out=$(PELMORA_KEYS="Esc x" bash "$DEMO" "$WORK/bin" 2>&1)
 case $out in *"Stopped with Esc."*) ok "Esc stops FillBar" ;; *) fail "fillbar, Esc: $out" ;; esac
+
+# Every item's status text shows whole on the status line (38 cells), with the real menu.
+items=$(grep -v '^#' "$(dirname "$DEMO")/demo.mnu" | grep -c '|')
+keys=$(for i in $(seq "$items"); do printf 'shot Down '; done)
+PELMORA_KEYS="${keys}Esc" PELMORA_SHOT="$WORK/status" "$BIN/pelmora" "@$(dirname "$DEMO")/demo.mnu" >/dev/null 2>&1
+i=0; cut=0
+while IFS= read -r item; do
+  i=$((i + 1))
+  want=$(printf '%s' "${item#*|}" | sed 's/`\(.\)/\1/g')
+  got=$(sed -n 25p "$WORK/status-$i.txt" 2>/dev/null | sed 's/^.*│ //; s/ *$//')
+  [ "$got" = "$want" ] || { fail "status text of item $i: [$got], wanted [$want]"; cut=1; }
+done < <(grep -v '^#' "$(dirname "$DEMO")/demo.mnu" | grep '|')
+[ "$i" -gt 0 ] && [ "$cut" = 0 ] && ok "all $i status texts show whole"
 
 # Not built: a message that says what to do, not "command not found".
 out=$(bash "$DEMO" "$WORK/none" 2>&1); rc=$?

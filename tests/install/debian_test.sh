@@ -28,6 +28,9 @@ fi
   >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; echo "FAIL: dpkg-buildpackage"; exit 1; }
 deb=$(ls "$work"/pelmora-kit_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { tail -20 "$work/build.log"; echo "FAIL: dpkg-buildpackage made no package"; exit 1; }
+# Debian's build flags (fortified functions, hardening) leave the compiler nothing to say.
+warnings=$(grep -E ': warning:' "$work/build.log")
+[ -z "$warnings" ] || fail "the compiler warned under Debian's build flags: $warnings"
 
 # lintian: any error or warning fails; the pedantic and informational notes are shown.
 # Its ELF index goes to a temporary file that it leaves behind: in the test's own folder.

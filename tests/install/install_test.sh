@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix, and with DESTDIR: every program built lands in
 # bin with its manual page, the menu file page in man5, the documents and examples in
-# share/doc/pelmora-kit; the installed programs run from there.
+# share/doc/pelmora-kit; the installed programs run from there, the installed demo finds
+# them on PATH, and the files install_manifest.txt lists are all there is to remove.
 #   install_test.sh BUILD_DIR PROGRAM...     (the programs of programs.txt)
 set -u
 build=$1
@@ -51,6 +52,16 @@ if command -v man >/dev/null; then
   page=$(MANPATH="$prefix/share/man" man -w 5 pelmora-menu 2>&1)
   [ "$page" = "$prefix/share/man/man5/pelmora-menu.5" ] || fail "man -w 5 pelmora-menu: $page"
 fi
+
+# Installed, the demo finds the programs on PATH: no build folder beside it.
+out=$(env PATH="$prefix/bin:/usr/bin:/bin" PELMORA_DISPLAY=headless PELMORA_KEYS=Esc "$doc/examples/demo.sh" 2>&1)
+status=$?
+[ "$status" = 0 ] && [ "$out" = "Bye." ] || fail "installed demo with the kit on PATH: exit code $status: $out"
+
+# The README's way to uninstall: every file the install wrote is removed.
+xargs rm -f < "$build/install_manifest.txt"
+left=$(find "$prefix" ! -type d)
+[ -z "$left" ] || fail "left after removing install_manifest.txt's files: $left"
 
 # DESTDIR puts the whole prefix below a staging folder, as a packager expects.
 DESTDIR=$work/stage cmake --install "$build" --prefix /opt/pk >"$work/log" 2>&1 ||

@@ -2,7 +2,7 @@
 # The manual pages: each of the kit's programs (programs.txt, handed over by CMake) has
 # one, every page renders without a warning (groff; mandoc -Tlint too where installed),
 # and for every program whose README section has an exit code table the codes in the
-# page's EXIT STATUS list are the table's.
+# page's EXIT STATUS list are the table's; the pages name the variables the programs read.
 #   man_test.sh SOURCE_DIR PROGRAM...
 set -u
 src=$1
@@ -26,6 +26,25 @@ for page in "$src"/man/*.[1-9]; do
     warnings=$(mandoc -Tlint -W warning "$page" 2>&1)
     [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
   fi
+done
+
+# The environment: every variable the programs' sources read is named on a page, and
+# every variable the display layer reads (platform/ but for the DOS services) on the
+# page of each program that runs on a display (one that names PELMORA_DISPLAY).
+read_vars() { grep -hoE 'getenv\("[A-Z_]+"\)' "$@" | sed 's/getenv("//; s/")//' | sort -u; }
+sources=$(find "$src" \( -path "$src/tests" -o -path "$src/bench" -o -path "$src/build*" -o -path "$src/.git" \) -prune \
+               -o \( -name '*.cpp' -o -name '*.h' \) ! -name '*fuzzer*' -print)
+all_vars=$(read_vars $sources)
+display_vars=$(read_vars $(echo "$sources" | grep "^$src/platform/" | grep -v -e '/dos\.cpp$' -e '/env_block\.cpp$'))
+[ -n "$display_vars" ] || fail "no variable found read in platform/"
+for var in $all_vars; do
+  grep -qw -- "$var" "$src"/man/*.[1-9] || fail "$var is read but named on no manual page"
+done
+for page in "$src"/man/*.1; do
+  grep -qw PELMORA_DISPLAY "$page" || continue
+  for var in $display_vars; do
+    grep -qw -- "$var" "$page" || fail "$(basename "$page") does not name $var"
+  done
 done
 
 # "program code" lines: the numbers in the first column of each README exit code table,

@@ -1,5 +1,6 @@
 // The kit's programs as users of today's shells drive them: --version and --help on
-// every program, and PELMORA_TIMEOUT on the interactive ones, in the headless display.
+// every program, and PELMORA_TIMEOUT on the interactive ones (not on FillBar, which
+// waits for its data), in the headless display.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -98,6 +99,17 @@ TEST(IdleTimeout, EndsEachInteractiveProgramAsEscWould) {
     EXPECT_EQ(r.err.find("exhausted"), std::string::npos) << c.what;
   }
   EXPECT_NE(run_program("/usr/bin/test", {"-e", selection}).exit_code, 0) << "dirpick wrote a selection";
+}
+
+TEST(IdleTimeout, FillBarWaitsForItsDataNotForAUser) {
+  // The key script is used up at once, so a timeout that applied would give its Esc
+  // (exit code 1) long before the second number comes.
+  EnvList env = headless_env("");
+  env.emplace_back("PELMORA_TIMEOUT", "0.1");
+  const RunResult r = run_program(
+      "/bin/sh", {"-c", "(echo 10; sleep 0.4; echo 100) | \"$0\" 20 10 40 Copying", bin_path("fillbar")}, env);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(IdleTimeout, BadValuesAreReportedAndIgnored) {

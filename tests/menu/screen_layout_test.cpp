@@ -243,8 +243,9 @@ TEST(Placement, AWindowThatFitsStaysWhereTheMenuPutsIt) {
 
 TEST(Monochrome, SchemeColoursAndTheBackdropsFixedWhiteOnBlue) {
   // On a monochrome display every attribute built through the scheme is black on grey or
-  // grey on black; the cleared top line takes top_bg and top_fg as they stand, while the
-  // backdrop's symbol and text keep their fixed blue background and lose the white.
+  // grey on black, hot keys in high intensity; the cleared top line takes top_bg and
+  // top_fg as they stand, while the backdrop's symbol and text keep their fixed blue
+  // background and lose the white.
   const Outcome run = run_menu_file(
       "#BackDrop \"Backup tools\"\n#StatusBar\n10\n5\nPick\n~One|first\nT~wo\n", "shot Esc", {},
       {{"NO_COLOR", "1"}});
@@ -259,8 +260,14 @@ TEST(Monochrome, SchemeColoursAndTheBackdropsFixedWhiteOnBlue) {
   EXPECT_TRUE(attrs_are(p, 1, 2, 80, 0x07));  // the fill: magenta turns grey on black
   EXPECT_TRUE(attrs_are(p, 10, 5, 25, 0x70));
   EXPECT_EQ(p.attr(15, 6), 0x70);             // the close box's mark
-  EXPECT_TRUE(attrs_are(p, 13, 8, 19, 0x07)); // the bar, its hot key included
-  EXPECT_TRUE(attrs_are(p, 13, 9, 19, 0x70)); // an item, its hot key included
+  // The bar and an item; their hot keys O and w keep the intensity bit (bold), the one
+  // mark that is not a colour.
+  EXPECT_TRUE(attrs_are(p, 13, 8, 1, 0x07));
+  EXPECT_EQ(p.attr(14, 8), 0x0F);
+  EXPECT_TRUE(attrs_are(p, 15, 8, 17, 0x07));
+  EXPECT_TRUE(attrs_are(p, 13, 9, 2, 0x70));
+  EXPECT_EQ(p.attr(15, 9), 0x78);
+  EXPECT_TRUE(attrs_are(p, 16, 9, 16, 0x70));
   EXPECT_TRUE(attrs_are(p, 35, 6, 2, 0x07));  // the shadow
   EXPECT_TRUE(attrs_are(p, 1, 25, 80, 0x70)); // the key bar
   EXPECT_EQ(p.text(38, 25, 5), "first");

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "platform/machine.h"
 #include "screen/dos.h"
@@ -305,6 +306,32 @@ TEST(RuntimeTest, LongConversionNarrowedTo16Bits) {
   } cases[] = {{"  42", 42}, {"-7x", -7}, {"+3", 3}, {"abc", 0}, {"", 0},
                {"32767", 32767}, {"32768", -32768}, {"65537", 1}, {"300", 300}, {"- 5", 0}};
   for (const auto& c : cases) EXPECT_EQ(to_int16(c.text), c.expected) << c.text;
+}
+
+TEST(ColorSettingsTest, EachNameSetsItsOwnMemberAlone) {
+  struct Case {
+    const char* name;
+    uint8_t ColorScheme::*member;
+  } cases[] = {{"top_bg", &ColorScheme::top_bg},         {"top_fg", &ColorScheme::top_fg},
+               {"window_bg", &ColorScheme::window_bg},   {"window_fg", &ColorScheme::window_fg},
+               {"shadow_bg", &ColorScheme::shadow_bg},   {"shadow_fg", &ColorScheme::shadow_fg},
+               {"bar_bg", &ColorScheme::bar_bg},         {"bar_fg", &ColorScheme::bar_fg},
+               {"hot_key_fg", &ColorScheme::hot_key_fg}, {"mark_fg", &ColorScheme::mark_fg},
+               {"scroll_bg", &ColorScheme::scroll_bg},   {"scroll_fg", &ColorScheme::scroll_fg},
+               {"backdrop_fg", &ColorScheme::backdrop_fg}};
+  const ColorScheme defaults;
+  for (const Case& c : cases) {
+    // A colour that no member has by default, so the one that changed is plain to see.
+    ColorScheme scheme;
+    std::string complaints;
+    const std::string entry = std::string(c.name) + "=12";
+    EXPECT_EQ(set_colors_from(entry.c_str(), scheme, &complaints), 0) << complaints;
+    for (const Case& other : cases) {
+      const uint8_t want = other.member == c.member ? 12 : defaults.*(other.member);
+      EXPECT_EQ(scheme.*(other.member), want) << c.name << " set, " << other.name << " read";
+    }
+    EXPECT_EQ(scheme.backdrop_char, defaults.backdrop_char) << c.name;
+  }
 }
 
 TEST(TextTest, Utf8AndCodePage437) {
