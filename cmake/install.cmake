@@ -41,8 +41,9 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples DESTINATION ${PELMORA_DOC_DIR}
 # cpack -G DEB makes the same package as dpkg-buildpackage with debian/: its maintainer
 # and description come from debian/control, and the files Debian asks of every package
 # (the copyright, the change log, manual pages gzipped) are added to its staging tree by
-# cmake/deb_files.cmake. Configure with -DPELMORA_STATIC=OFF for a package that passes
-# lintian: a distribution's package uses the system's libtinfo.
+# cmake/deb_files.cmake. Configure with -DPELMORA_STATIC=OFF for a distribution's package,
+# which uses the system's libtinfo; the package of the static single-file build says in
+# lintian's overrides that its programs are linked statically on purpose.
 file(READ ${CMAKE_SOURCE_DIR}/debian/control pelmora_control)
 string(REGEX MATCH "\nMaintainer: ([^\n]*)" _ "${pelmora_control}")
 set(pelmora_maintainer "${CMAKE_MATCH_1}")
@@ -73,4 +74,5 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb_files.cmake)
 set(CPACK_PELMORA_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 set(CPACK_PELMORA_DOC_DIR ${PELMORA_DOC_DIR})
 set(CPACK_PELMORA_MAN_DIR ${CMAKE_INSTALL_MANDIR})
+set(CPACK_PELMORA_STATIC ${PELMORA_STATIC})
 include(CPack)

@@ -28,6 +28,12 @@ done
 for program in "$build"/bin/*; do
   echo "$contents" | grep -qxF "./usr/bin/$(basename "$program")" || fail "$(basename "$program") not in the package"
 done
+# The package of this build passes lintian too: the static single-file build's package
+# says in its overrides that its programs are linked statically on purpose.
+command -v lintian >/dev/null || fail "lintian is not installed (bash tests/install-deps test installs it)"
+if command -v lintian >/dev/null; then
+  lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian"; fail "lintian on $(basename "$deb")"; }
+fi
 [ "$failures" = 0 ] || exit 1
 
 [ "$(id -u)" = 0 ] || { echo "skipped installing: not root"; exit 77; }
