@@ -164,6 +164,7 @@ std::string random_text(std::mt19937& rng) {
       else if (r < 5) s += pieces::CTRL_Z;
       else if (r < 15) s += '\r';
       else if (r < 20) s += "\r\n";
+      else if (r < 22) s += r < 21 ? '\t' : '\x1b';  // control characters on either side of Ctrl-Z's
       else s += alphabet[std::uniform_int_distribution<int>(0, sizeof alphabet - 2)(rng)];
     }
     switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
