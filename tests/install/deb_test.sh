@@ -32,7 +32,7 @@ done
 # says in its overrides that its programs are linked statically on purpose.
 command -v lintian >/dev/null || fail "lintian is not installed (bash tests/install-deps test installs it)"
 if command -v lintian >/dev/null; then
-  lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian"; fail "lintian on $(basename "$deb")"; }
+  TMPDIR="$work" lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian"; fail "lintian on $(basename "$deb")"; }
 fi
 [ "$failures" = 0 ] || exit 1
 
