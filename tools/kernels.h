@@ -164,15 +164,22 @@ struct Avx2 {
   __attribute__((target("avx2"))) static void copy(char* d, const char* p) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), load(p));
   }
-  // The eight bytes at p with a backquote before each byte whose bit is set in marked,
-  // as 16 bytes at d; the count that counts.
-  __attribute__((target("avx2"))) static size_t mark_eight(char* d, const char* p, uint32_t marked) {
-    long long bytes;
-    std::memcpy(&bytes, p, 8);
-    const __m128i from = _mm_load_si128(reinterpret_cast<const __m128i*>(MARK_TABLE.from[marked]));
-    const __m128i source = _mm_set_epi64x(0x6060606060606060LL, bytes);  // the 8 bytes, then backquotes
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(source, from));
-    return 8 + static_cast<size_t>(__builtin_popcount(marked));
+  // The vector at p with a backquote before each byte whose bit is set in marked, written
+  // at d eight bytes at a time (each group of eight beside eight backquotes, shuffled
+  // through the table); returns the end of what was written.
+  __attribute__((target("avx2"))) static char* mark_vector(char* d, const char* p, uint32_t marked) {
+    const __m256i v = load(p);
+    const __m128i quotes = _mm_set1_epi8('`');
+    const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+    const __m128i groups[4] = {_mm_unpacklo_epi64(lo, quotes), _mm_unpackhi_epi64(lo, quotes),
+                               _mm_unpacklo_epi64(hi, quotes), _mm_unpackhi_epi64(hi, quotes)};
+    for (unsigned k = 0; k < 4; ++k) {
+      const uint32_t m = (marked >> (8 * k)) & 0xFF;
+      const __m128i from = _mm_load_si128(reinterpret_cast<const __m128i*>(MARK_TABLE.from[m]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(groups[k], from));
+      d += 8 + __builtin_popcount(m);
+    }
+    return d;
   }
 };
 
@@ -257,7 +264,7 @@ struct Kernels {
         // Marked characters and no stop: eight bytes at a time through the table, with
         // no branch on where the marked ones are (text full of them costs no more).
         if (stop == 0) {
-          for (size_t k = 0; k < W; k += 8) o += V::mark_eight(o, v + k, (mark >> k) & 0xFF);
+          o = V::mark_vector(o, v, mark);
           continue;
         }
       }
