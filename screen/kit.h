@@ -25,3 +25,10 @@ inline int print_kit_version(const char* program) {
   std::printf("%s (pelmora-kit) %s\n", program, PELMORA_KIT_VERSION);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
+
+// A program's usage text on standard output, for --help: 0, or 1 when standard output
+// could not take it.
+inline int print_kit_usage(const char* text) {
+  std::fputs(text, stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}

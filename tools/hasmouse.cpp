@@ -1,7 +1,5 @@
 // HasMouse: the exit code says whether a mouse driver answers (1) or not (0).
 // Nothing is written; without any display there is no mouse either.
-#include <cstdio>
-
 #include "screen/dos.h"
 #include "screen/kit.h"
 #include "screen/program_frame.h"
@@ -10,9 +8,8 @@ int main(int argc, char** argv) {
   switch (kit_switch(argc, argv)) {
     case KIT_SWITCH_VERSION: return print_kit_version("hasmouse");
     case KIT_SWITCH_HELP:
-      std::fputs("\nUsage:\n\tHASMOUSE\n\n"
-                 "\treturns 1 if a mouse driver answers, otherwise returns 0\n\n", stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return print_kit_usage("\nUsage:\n\tHASMOUSE\n\n"
+                             "\treturns 1 if a mouse driver answers, otherwise returns 0\n\n");
     case KIT_SWITCH_NONE: break;
   }
   ProgramFrame frame;

@@ -31,10 +31,9 @@ int main(int argc, char** argv) {
   switch (kit_switch(argc, argv)) {
     case KIT_SWITCH_VERSION: return print_kit_version("tickquote");
     case KIT_SWITCH_HELP:
-      std::fputs("\nUsage:\n\tTICKQUOTE <in >out\n\n"
-                 "\tcopies standard input to standard output with a backquote\n"
-                 "\tbefore every %, <, > and |\n\n", stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return print_kit_usage("\nUsage:\n\tTICKQUOTE <in >out\n\n"
+                             "\tcopies standard input to standard output with a backquote\n"
+                             "\tbefore every %, <, > and |\n\n");
     case KIT_SWITCH_NONE: break;
   }
   pieces::FdSink sink(STDOUT_FILENO);

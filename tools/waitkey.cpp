@@ -47,9 +47,8 @@ int main(int argc, char** argv) {
   switch (kit_switch(argc, argv)) {
     case KIT_SWITCH_VERSION: return print_kit_version("waitkey");
     case KIT_SWITCH_HELP:
-      std::fputs("\nUsage:\n\tWAITKEY [prompt]\n\n"
-                 "\twrites the prompt and waits for a key or a mouse button\n\n", stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return print_kit_usage("\nUsage:\n\tWAITKEY [prompt]\n\n"
+                             "\twrites the prompt and waits for a key or a mouse button\n\n");
     case KIT_SWITCH_NONE: break;
   }
   ProgramFrame frame;
