@@ -21,10 +21,7 @@ def run_once(name, argv):
     result = mb.run_once(name + "-f", argv, measure_only_frame=True)
     # The rest on a run of its own, as the menu benchmark does it, with a typed character
     # in place of the Down move.
-    out = os.path.join(mb.WORK, name + ".out")
-    mb.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", name, "sleep 60")
-    mb.tmux("resize-window", "-t", name, "-x", "80", "-y", "25", check=False)
-    mb.tmux("pipe-pane", "-t", name, "-o", f"cat > {out}")
+    out = mb.recorded_pane(name, 60)
     rec = mb.Recorder(out)
     started = time.monotonic()
     mb.tmux("respawn-pane", "-k", "-t", name,

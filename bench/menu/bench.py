@@ -113,16 +113,23 @@ def cat_floor():
     return median_startup("cat", ["cat", frame])[0]
 
 
+def recorded_pane(name, hold):
+    """Opens an 80 x 25 session name holding `sleep hold`, its pane's output recorded to a
+    file of the work folder; returns the recording's path."""
+    out = os.path.join(WORK, name + ".out")
+    tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", name, f"sleep {hold}")
+    tmux("set-option", "-g", "status", "off")
+    tmux("resize-window", "-t", name, "-x", "80", "-y", "25", check=False)
+    tmux("pipe-pane", "-t", name, "-o", f"cat > {out}")
+    return out
+
+
 def pane_until_shown(name, inner, marker, limit, env="TERM=xterm-256color LANG=C.UTF-8"):
     """Runs the shell line inner in a fresh 80 x 25 pane recorded to a file, and waits (up
     to limit s) until marker reaches the terminal. Returns the ms from the line's start
     until then (None when it never came) and the recording's path."""
-    out = os.path.join(WORK, name + ".out")
+    out = recorded_pane(name, 600)
     t0file = os.path.join(WORK, name + ".t0")
-    tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", name, "sleep 600")
-    tmux("set-option", "-g", "status", "off")
-    tmux("resize-window", "-t", name, "-x", "80", "-y", "25", check=False)
-    tmux("pipe-pane", "-t", name, "-o", f"cat > {out}")
     line = f"printf %s $EPOCHREALTIME > {t0file}; {inner}"
     started, wall_start = time.monotonic(), time.time()
     tmux("respawn-pane", "-k", "-t", name, f"env {env} bash --norc --noprofile -c {q([line])}")
@@ -146,12 +153,8 @@ def pane_until_shown(name, inner, marker, limit, env="TERM=xterm-256color LANG=C
 
 
 def run_once(name, argv, measure_only_frame=False, term="xterm-256color", bytes_only=False):
-    out = os.path.join(WORK, name + ".out")
+    out = recorded_pane(name, 60)
     t0file = os.path.join(WORK, name + ".t0")
-    tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", name, "sleep 60")
-    tmux("set-option", "-g", "status", "off")
-    tmux("resize-window", "-t", name, "-x", "80", "-y", "25", check=False)
-    tmux("pipe-pane", "-t", name, "-o", f"cat > {out}")
     rec = Recorder(out)
     # bash notes the time just before exec: start-up is counted from the exec on.
     inner = f"printf %s $EPOCHREALTIME > {t0file}; exec {q(argv)} 2>/dev/null"
