@@ -1,10 +1,14 @@
-// Writing a whole file so that a failure never costs the file it replaces, and so that a
-// name another user planted in a shared folder is never written through.
+// Writing a whole file so that a failure never costs the file it replaces, so that a
+// name another user planted in a shared folder is never written through, and so that a
+// writer killed part way leaves nothing behind.
 //
-// Every step works relative to the folder's descriptor (fstatat, openat, renameat): the
-// folder cannot be swapped between the look and the write, and the new bytes go into a
-// file that did not exist before (O_EXCL), so there is nothing to follow. The rename
-// replaces whatever the name held at that moment, link or file, and writes through none.
+// Every step works relative to the folder's descriptor (fstatat, openat, linkat,
+// renameat): the folder cannot be swapped between the look and the write. The new bytes go
+// into an unnamed file of the folder (O_TMPFILE) that takes its name only when it is whole
+// on the disk; where the file system has no unnamed files, into a hidden file of a random
+// name that did not exist before (O_EXCL) and that only its owner can read until then.
+// Either way there is nothing to follow, and the rename replaces whatever the name held at
+// that moment, link or file, and writes through none.
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -16,6 +20,7 @@
 #include <string>
 
 #include "files.h"
+#include "files_detail.h"
 
 namespace pc {
 
@@ -89,6 +94,112 @@ bool write_through_device(int folder, const std::string& base, bool follow, cons
   return fd.close() && written;
 }
 
+// What the new file is to become: its name in the folder, the file it replaces when that
+// one keeps its owner and permissions (else none), and the mode a new file is made with.
+struct Goal {
+  const std::string& base;
+  const struct stat* kept;
+  mode_t mode;
+};
+
+mode_t current_umask() {
+  // The programs run on one thread: nothing creates a file between the two calls.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// The content onto the disk, then the owner and the permissions the file is to have, so
+// that none of them changes once it has its name. A hidden file gets them last, when only
+// the rename is left to do.
+bool fill(int fd, const Goal& goal, const void* data, std::size_t size, bool unnamed) {
+  if (!write_all(fd, data, size) || ::fsync(fd) != 0) return false;
+  if (const auto hook = files_detail::writer_seams().on_written) hook();
+  if (goal.kept != nullptr) {
+    // The file keeps its owner and its permissions, as a file written in place would.
+    if (::geteuid() == 0 && ::fchown(fd, goal.kept->st_uid, goal.kept->st_gid) != 0) {
+      // A file system without owners (FAT) keeps the new file root's: it is written still.
+    }
+    (void)::fchmod(fd, goal.kept->st_mode & 07777);
+  } else if (!unnamed) {
+    // The hidden file was its owner's alone while it filled; now it has a new file's mode.
+    if (::fchmod(fd, goal.mode & ~current_umask()) != 0) return false;
+  }
+  return true;
+}
+
+// Gives the unnamed file fd a name in the folder. /proc names the file by its
+// descriptor; without /proc, AT_EMPTY_PATH does (a privilege root has).
+bool link_unnamed(int fd, int folder, const char* name) {
+  char by_descriptor[40];
+  std::snprintf(by_descriptor, sizeof by_descriptor, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, by_descriptor, folder, name, AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0;
+}
+
+// Puts the hidden file temp in the place of the name, or removes it.
+bool rename_over(int folder, const std::string& temp, const std::string& base, bool done) {
+  done = done && ::renameat(folder, temp.c_str(), folder, base.c_str()) == 0;
+  if (!done) {
+    const int reason = errno;
+    ::unlinkat(folder, temp.c_str(), 0);
+    errno = reason;
+    return false;
+  }
+  // The new name itself reaches the disk with the folder.
+  (void)::fsync(folder);
+  return true;
+}
+
+enum class Written { DONE, FAILED, UNNAMED_CANNOT_BE_LINKED };
+
+// The unnamed file takes the name when it is whole: a new name at once, with nothing to
+// remove on any failure. A name that exists cannot be linked over: the file takes a hidden
+// name first, and the rename follows at once with no write in between.
+Written write_unnamed(int folder, Descriptor& file, bool exists, const Goal& goal,
+                      const void* data, std::size_t size) {
+  if (!fill(file.get(), goal, data, size, true)) return Written::FAILED;
+  if (!exists) {
+    if (link_unnamed(file.get(), folder, goal.base.c_str())) {
+      if (!file.close()) {
+        const int reason = errno;
+        ::unlinkat(folder, goal.base.c_str(), 0);
+        errno = reason;
+        return Written::FAILED;
+      }
+      (void)::fsync(folder);
+      return Written::DONE;
+    }
+    if (errno != EEXIST) return Written::UNNAMED_CANNOT_BE_LINKED;
+    // The name came into being meanwhile: it is replaced as any other.
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = temp_name(goal.base);
+    if (link_unnamed(file.get(), folder, temp.c_str())) {
+      const bool closed = file.close();
+      return rename_over(folder, temp, goal.base, closed) ? Written::DONE : Written::FAILED;
+    }
+    if (errno != EEXIST) return Written::UNNAMED_CANNOT_BE_LINKED;
+  }
+  return Written::FAILED;
+}
+
+Written write_named(int folder, const Goal& goal, const void* data, std::size_t size) {
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = temp_name(goal.base);
+    fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return Written::FAILED;
+  }
+  if (fd < 0) return Written::FAILED;
+  Descriptor file(fd);
+  bool done = fill(file.get(), goal, data, size, false);
+  done = file.close() && done;
+  return rename_over(folder, temp, goal.base, done) ? Written::DONE : Written::FAILED;
+}
+
 bool replace_in(const std::string& path, const void* data, std::size_t size, mode_t mode,
                 bool keep_mode, int links_left) {
   const auto slash = path.rfind('/');
@@ -140,36 +251,15 @@ bool replace_in(const std::string& path, const void* data, std::size_t size, mod
     if (::faccessat(folder.get(), base.c_str(), W_OK, AT_EACCESS) != 0) return false;
   }
 
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = temp_name(base);
-    fd = ::openat(folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  mode);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  Descriptor file(fd);
-  if (exists && keep_mode) {
-    // The file keeps its owner and its permissions, as a file written in place would.
-    if (::geteuid() == 0 && ::fchown(file.get(), old.st_uid, old.st_gid) != 0) {
-      // A file system without owners (FAT) keeps the new file root's: it is written still.
+  const Goal goal{base, exists && keep_mode ? &old : nullptr, mode};
+  if (!files_detail::writer_seams().named_temp_only) {
+    Descriptor file(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (file.get() >= 0) {
+      const Written written = write_unnamed(folder.get(), file, exists, goal, data, size);
+      if (written != Written::UNNAMED_CANNOT_BE_LINKED) return written == Written::DONE;
     }
-    (void)::fchmod(file.get(), old.st_mode & 07777);
   }
-  bool done = write_all(file.get(), data, size);
-  done = ::fsync(file.get()) == 0 && done;
-  done = file.close() && done;
-  done = done && ::renameat(folder.get(), temp.c_str(), folder.get(), base.c_str()) == 0;
-  if (!done) {
-    const int reason = errno;
-    ::unlinkat(folder.get(), temp.c_str(), 0);
-    errno = reason;
-    return false;
-  }
-  // The new name itself reaches the disk with the folder.
-  (void)::fsync(folder.get());
-  return true;
+  return write_named(folder.get(), goal, data, size) == Written::DONE;
 }
 
 }  // namespace
@@ -182,5 +272,14 @@ bool replace_file(const char* path, const void* data, std::size_t size, mode_t m
   }
   return replace_in(path, data, size, mode, keep_mode, MAX_LINKS);
 }
+
+namespace files_detail {
+
+WriterSeams& writer_seams() {
+  static WriterSeams seams;
+  return seams;
+}
+
+}  // namespace files_detail
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
@@ -94,8 +95,11 @@ class FileSearch {
 };
 
 // Writes size bytes as the whole new content of the file at path. They go to a new file
-// beside it, which replaces the old one only when every byte, the flush to the disk and
+// in its folder, which replaces the old one only when every byte, the flush to the disk and
 // the close succeeded: on any failure the new file is removed and the old one is whole.
+// The new file has no name until then where the file system allows (O_TMPFILE), so a
+// writer killed part way leaves nothing behind; elsewhere it is a hidden file that only
+// its owner can read until it is whole.
 // A device or a pipe (/dev/null, /dev/stdout) is written directly; a link of our own is
 // followed to the file it names. In a world-writable sticky folder (/tmp), a name that
 // belongs neither to this user nor to the folder's owner is neither replaced nor written
@@ -104,6 +108,10 @@ class FileSearch {
 // any failure.
 bool replace_file(const char* path, const void* data, std::size_t size, mode_t mode,
                   bool keep_mode);
+inline bool replace_file(const std::string& path, std::string_view data, mode_t mode,
+                         bool keep_mode) {
+  return replace_file(path.c_str(), data.data(), data.size(), mode, keep_mode);
+}
 
 // Raw file I/O on a descriptor that rides out interruptions and short counts.
 // Writes all of data; false at the first failure.

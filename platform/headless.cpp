@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +47,10 @@ bool parse_cell(const std::string& arg, int& col, int& line) {
   if (*end != '\0') return false;
   return col >= 1 && col <= SCREEN_COLS && line >= 1 && line <= SCREEN_LINES;
 }
+
+// A photograph that cannot be written ends the run as a refused setting and a used-up key
+// script end it.
+constexpr int EXIT_PHOTOGRAPH_LOST = 255;
 
 [[noreturn]] void refuse(const char* variable, const char* what, const std::string& value) {
   std::fprintf(stderr, "%s: %s: %s '%s'\n", program_name(), variable, what, visible(value).c_str());
@@ -183,38 +188,45 @@ std::vector<Step> parse_script(const char* script) {
   return steps;
 }
 
-bool write_image(const std::string& path, const Machine& m) {
-  std::array<uint8_t, SCREEN_FILE_BYTES> image{};  // the cells, then the zero filler
+// A photograph is written as every file the kit replaces: whole or not at all, never
+// through a name another user planted in a shared folder, readable by its owner alone. One
+// that cannot be written is said on standard error: a CI check must not go on comparing
+// against a stale or empty file.
+bool write_photograph(const std::string& path, std::string_view data) {
+  if (replace_file(path, data, 0600, false)) return true;
+  const int reason = errno;
+  std::fprintf(stderr, "%s: PELMORA_SHOT: cannot write '%s': %s\n", program_name(),
+               visible(path).c_str(), std::strerror(reason));
+  std::fflush(stderr);
+  return false;
+}
+
+std::string screen_image(const Machine& m) {
+  std::string image(SCREEN_FILE_BYTES, '\0');  // the cells, then the zero filler
   for (int i = 0; i < SCREEN_CELLS; ++i) {
-    image[2 * i] = m.cells[static_cast<std::size_t>(i)].ch;
-    image[2 * i + 1] = m.cells[static_cast<std::size_t>(i)].attr;
+    image[static_cast<std::size_t>(2 * i)] = static_cast<char>(m.cells[static_cast<std::size_t>(i)].ch);
+    image[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>(m.cells[static_cast<std::size_t>(i)].attr);
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool ok = write_all(fd, image.data(), image.size());
-  return ::close(fd) == 0 && ok;
+  return image;
 }
 
 // The text photograph beside PATH.scr: PATH.txt, the 25 lines as UTF-8 (code page 437
 // shown as Unicode), 80 characters each and every line ended by a newline, so a script's
 // CI can diff what the screen showed.
-bool write_text_image(const std::string& scr_path, const Machine& m) {
+std::string text_image(const Machine& m) {
   std::string text;
   text.reserve(SCREEN_CELLS * 3 + SCREEN_LINES);
   for (int i = 0; i < SCREEN_CELLS; ++i) {
     append_utf8(text, cp437_to_unicode(m.cells[static_cast<std::size_t>(i)].ch));
     if (i % SCREEN_COLS == SCREEN_COLS - 1) text += '\n';
   }
-  const std::string path = scr_path.substr(0, scr_path.size() - 4) + ".txt";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool ok = write_all(fd, text.data(), text.size());
-  return ::close(fd) == 0 && ok;
+  return text;
 }
 
 bool write_photographs(const std::string& scr_path, const Machine& m) {
-  const bool image = write_image(scr_path, m);
-  return write_text_image(scr_path, m) && image;
+  const bool image = write_photograph(scr_path, screen_image(m));
+  const std::string txt_path = scr_path.substr(0, scr_path.size() - 4) + ".txt";
+  return write_photograph(txt_path, text_image(m)) && image;
 }
 
 class HeadlessBackend final : public Backend {
@@ -277,8 +289,9 @@ class HeadlessBackend final : public Backend {
         clock_ += s.seconds;
         break;
       case Step::shot:
-        if (!shot_prefix_.empty())
-          write_photographs(shot_prefix_ + "-" + std::to_string(++shots_) + ".scr", m);
+        if (!shot_prefix_.empty() &&
+            !write_photographs(shot_prefix_ + "-" + std::to_string(++shots_) + ".scr", m))
+          exit_program(EXIT_PHOTOGRAPH_LOST);
         break;
     }
   }
@@ -289,8 +302,12 @@ class HeadlessBackend final : public Backend {
     return out;
   }
 
+  // The last photograph is taken while the program ends, with its exit code already
+  // chosen: a lost one replaces that code, so the run fails where CI looks.
   void stop(Machine& m) override {
-    if (!shot_prefix_.empty()) write_photographs(shot_prefix_ + "-end.scr", m);
+    if (shot_prefix_.empty() || write_photographs(shot_prefix_ + "-end.scr", m)) return;
+    std::fflush(nullptr);
+    ::_exit(EXIT_PHOTOGRAPH_LOST);
   }
 
   bool headless() const override { return true; }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "files.h"
 #include "term_signals.h"
 #include "term_store.h"
 
@@ -31,7 +32,7 @@ void ModesRecordKeeper::open(int tty_fd, termios& modes) {
   }
   record.pid = ::getpid();
   record.modes = modes;
-  replace_file(path, encode_modes(record));
+  pc::replace_file(path, encode_modes(record), 0600, false);
   path_ = path;
   SignalWatch::remove_on_crash(path_.c_str());
 }

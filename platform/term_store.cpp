@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files.h"
+
 namespace pc::term {
 namespace {
 
@@ -148,16 +150,6 @@ bool read_small_file(const std::string& path, std::string& data, std::size_t lim
   return true;
 }
 
-void replace_file(const std::string& path, std::string_view data) {
-  if (path.empty()) return;
-  const std::string tmp = path + "." + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  const bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
-  ::close(fd);
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) ::unlink(tmp.c_str());
-}
-
 bool session_is_silent(const std::string& path, const std::string& session) {
   std::string data;
   return !session.empty() && read_small_file(path, data, 256) &&
@@ -165,7 +157,7 @@ bool session_is_silent(const std::string& path, const std::string& session) {
 }
 
 void note_silent_session(const std::string& path, const std::string& session) {
-  if (!session.empty()) replace_file(path, "PELMORA-SILENT 1 " + session + "\n");
+  if (!session.empty()) pc::replace_file(path, "PELMORA-SILENT 1 " + session + "\n", 0600, false);
 }
 
 bool read_last_screen(const std::string& path, LastScreen& s) {
@@ -174,7 +166,7 @@ bool read_last_screen(const std::string& path, LastScreen& s) {
 }
 
 void write_last_screen(const std::string& path, const LastScreen& s) {
-  replace_file(path, encode_last_screen(s));
+  pc::replace_file(path, encode_last_screen(s), 0600, false);
 }
 
 }  // namespace pc::term

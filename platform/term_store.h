@@ -60,7 +60,5 @@ bool decode_modes(std::string_view data, ModesRecord& r);
 // Reads a small file whole (up to limit bytes): false when it cannot be opened or is a
 // link.
 bool read_small_file(const std::string& path, std::string& data, std::size_t limit);
-// Writes beside and renames over, so a reader never sees half a file.
-void replace_file(const std::string& path, std::string_view data);
 
 }  // namespace pc::term

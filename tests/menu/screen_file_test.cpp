@@ -255,11 +255,12 @@ TEST_F(ScreenFile, TheScreenFileIsForItsUserAlone) {
 }
 
 // A full disk part way through the file: the screen file of an earlier run stays whole.
+// No photographs: they would not fit either, and a lost one fails the run.
 TEST_F(ScreenFile, AFullDiskLeavesTheEarlierScreenFileWhole) {
   const std::string earlier = pattern_screen(6);
   file("QXSCREEN.DAT", earlier);
   const Outcome r = run_headless_on_full_disk("pelmora", dir, {"30", "10", "Title", "One", "/SaveScr"},
-                                              "Esc", dir + "/shot", 7);
+                                              "Esc", "", 7);
   EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
   EXPECT_EQ(read_file(path("QXSCREEN.DAT")), earlier);
 }

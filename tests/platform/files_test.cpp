@@ -1,6 +1,6 @@
 // The file services: the directory search (which names match, in what order), the
 // whole reads and writes on a descriptor, and the replacement of a whole file (on a full
-// disk, and in a shared folder where another user plants names).
+// disk, in a shared folder where another user plants names, and killed part way).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -17,6 +17,7 @@
 
 #include "other_user.h"
 #include "platform/files.h"
+#include "platform/files_detail.h"
 
 namespace {
 
@@ -71,6 +72,39 @@ bool replace_with_limit(const std::string& path, const std::string& data, rlim_t
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The writer takes the hidden named file instead of the unnamed one while this lives.
+class NamedTempOnly {
+ public:
+  explicit NamedTempOnly(bool on) { pc::files_detail::writer_seams().named_temp_only = on; }
+  ~NamedTempOnly() { pc::files_detail::writer_seams().named_temp_only = false; }
+  NamedTempOnly(const NamedTempOnly&) = delete;
+  NamedTempOnly& operator=(const NamedTempOnly&) = delete;
+};
+
+bool has_unnamed_files(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// Runs the replacement in a child that is killed (SIGKILL) once the new content is whole
+// on the disk and before it has the file's name: the worst moment for a kill.
+void replace_and_die_before_the_name(const std::string& path, const std::string& data,
+                                     bool named_temp_only) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    pc::files_detail::writer_seams().named_temp_only = named_temp_only;
+    pc::files_detail::writer_seams().on_written = [] { ::raise(SIGKILL); };
+    ::umask(0);
+    pc::replace_file(path.c_str(), data.data(), data.size(), 0666, true);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
 TEST_F(FilesTest, SearchListsOrdinaryFilesSortedWithoutHiddenNames) {
@@ -181,6 +215,73 @@ TEST_F(FilesTest, AReplacedFileIsWholeOrUntouched) {
   EXPECT_TRUE(pc::replace_file(path.c_str(), "through", 7, 0666, true));
   EXPECT_TRUE(std::filesystem::is_symlink(path));
   EXPECT_EQ(read(dir_ + "/target"), "through");
+}
+
+// The unnamed file has no name to leave behind: a kill at any moment before the end
+// leaves the old file whole, or no file, and nothing beside it.
+TEST_F(FilesTest, AWriterKilledPartWayLeavesNothingBehind) {
+  if (!has_unnamed_files(dir_)) GTEST_SKIP() << "the file system has no unnamed files";
+  const std::string big(1 << 20, 'n');
+  make_file("sel", "old\n");
+  replace_and_die_before_the_name(dir_ + "/sel", big, false);
+  replace_and_die_before_the_name(dir_ + "/new", big, false);
+  EXPECT_EQ(names_in(dir_), std::vector<std::string>{"sel"});
+  EXPECT_EQ(read(dir_ + "/sel"), "old\n");
+}
+
+// Without unnamed files, what a kill leaves is the hidden file, and only its owner may
+// read it, whatever the umask and the mode asked for.
+TEST_F(FilesTest, TheHiddenFileIsItsOwnersAloneUntilItIsWhole) {
+  make_file("sel", "old\n");
+  replace_and_die_before_the_name(dir_ + "/sel", "A.TXT\n", true);
+  const std::vector<std::string> names = names_in(dir_);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].rfind(".sel.", 0), 0u) << names[0];
+  EXPECT_EQ(mode_of(dir_ + "/" + names[0]), 0600u);
+  EXPECT_EQ(read(dir_ + "/sel"), "old\n");
+}
+
+// Both ways give the file the same mode, and the owner is kept for root.
+TEST_F(FilesTest, BothWaysGiveTheSameModeAndOwner) {
+  struct Case {
+    const char* what;
+    mode_t umask, old_mode;  // old_mode 0: no file there before
+    mode_t mode;
+    bool keep;
+    mode_t expected;
+  } cases[] = {
+      {"new, the umask applied", 022, 0, 0666, true, 0644},
+      {"new and private", 022, 0, 0600, false, 0600},
+      {"a stricter umask", 077, 0, 0666, true, 0600},
+      {"the old file's permissions kept", 022, 0640, 0666, true, 0640},
+      {"the old file's permissions not kept", 022, 0644, 0600, false, 0600},
+  };
+  for (const bool named : {false, true}) {
+    const NamedTempOnly way(named);
+    for (const Case& c : cases) {
+      const std::string path = dir_ + "/f";
+      ::unlink(path.c_str());
+      if (c.old_mode != 0) {
+        make_file("f", "old");
+        ::chmod(path.c_str(), c.old_mode);
+      }
+      const mode_t mask = ::umask(c.umask);
+      EXPECT_TRUE(pc::replace_file(path.c_str(), "new", 3, c.mode, c.keep)) << c.what;
+      ::umask(mask);
+      EXPECT_EQ(read(path), "new") << c.what;
+      EXPECT_EQ(mode_of(path), c.expected) << c.what << (named ? ", named" : ", unnamed");
+      EXPECT_EQ(names_in(dir_), std::vector<std::string>{"f"}) << c.what;
+    }
+    if (::geteuid() != 0) continue;
+    const std::string theirs = dir_ + "/theirs";
+    make_file("theirs", "old");
+    ASSERT_EQ(::chown(theirs.c_str(), testing_support::OTHER_UID, testing_support::OTHER_UID), 0);
+    EXPECT_TRUE(pc::replace_file(theirs.c_str(), "new", 3, 0666, true));
+    struct stat st {};
+    ::stat(theirs.c_str(), &st);
+    EXPECT_EQ(st.st_uid, testing_support::OTHER_UID) << (named ? "named" : "unnamed");
+    ::unlink(theirs.c_str());
+  }
 }
 
 // In a world-writable sticky folder another user plants the name we are about to write:

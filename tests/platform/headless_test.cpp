@@ -2,7 +2,12 @@
 // contract: key script, photographs, start screen, the exhausted script.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
+
+#include "other_user.h"
+#include "pelmora_run.h"
 #include "photo.h"
 #include "program_run.h"
 
@@ -87,6 +92,87 @@ TEST(Headless, PhotographsAndStartScreen) {
   EXPECT_EQ(shot.ch(80, 25), 'Z');
   EXPECT_EQ(shot.bytes[4000], 0);  // filler
   EXPECT_EQ(read_file(dir + "/p-end.scr").size(), 4096u);
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::string cannot_write(const std::string& path, int reason) {
+  return "waitkey: PELMORA_SHOT: cannot write '" + path + "': " + std::strerror(reason) + "\n";
+}
+
+// A photograph replaces its file whole, never writing into the old one (which another name
+// still shows), and only its owner can read it.
+TEST(Headless, PhotographsAreReplacedWholeAndPrivate) {
+  const TempDir folder;
+  const std::string prefix = folder.path() + "/p";
+  write_file(prefix + "-1.scr", "old");
+  ASSERT_EQ(::link((prefix + "-1.scr").c_str(), (folder.path() + "/kept").c_str()), 0);
+  const mode_t mask = ::umask(022);
+  const auto r = run_program(bin_path("waitkey"), {}, headless_env("shot a", prefix));
+  ::umask(mask);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(read_file(folder.path() + "/kept"), "old");
+  for (const char* name : {"-1.scr", "-1.txt", "-end.scr", "-end.txt"})
+    EXPECT_EQ(mode_of(prefix + name), 0600u) << name;
+  EXPECT_EQ(read_file(prefix + "-1.scr").size(), 4096u);
+}
+
+// A photograph that cannot be written is named on standard error and fails the run with
+// 255: a shot at once, the last screen instead of the program's own code. An earlier
+// photograph of the same name stays as it was, not emptied.
+TEST(Headless, APhotographThatCannotBeWrittenFailsTheRun) {
+  const TempDir folder;
+  const std::string missing = folder.path() + "/no-such-folder/p";
+  const struct {
+    const char* keys;
+    std::string prefix;
+    std::string err;
+  } cases[] = {
+      {"shot a", missing,
+       cannot_write(missing + "-1.scr", ENOENT) + cannot_write(missing + "-1.txt", ENOENT) +
+           cannot_write(missing + "-end.scr", ENOENT) + cannot_write(missing + "-end.txt", ENOENT)},
+      {"a", missing,
+       cannot_write(missing + "-end.scr", ENOENT) + cannot_write(missing + "-end.txt", ENOENT)},
+  };
+  for (const auto& c : cases) {
+    auto env = headless_env(c.keys, c.prefix);
+    env.emplace_back("LC_ALL", "C.UTF-8");
+    const auto r = run_program(bin_path("waitkey"), {}, env);
+    EXPECT_EQ(r.exit_code, 255) << c.keys;
+    EXPECT_EQ(r.err, c.err) << c.keys;
+  }
+
+  // A disk that holds 2048 bytes a file: the text photographs fit, the images do not.
+  const std::string prefix = folder.path() + "/full";
+  write_file(prefix + "-1.scr", "earlier");
+  const auto full = run_headless_on_full_disk("waitkey", folder.path(), {}, "shot a", prefix, 4);
+  EXPECT_EQ(full.result.exit_code, 255);
+  const std::string& err = full.result.err;
+  EXPECT_EQ(err.find("waitkey: PELMORA_SHOT: cannot write '" + prefix + "-1.scr': "), 0u) << err;
+  EXPECT_NE(err.find("\nwaitkey: PELMORA_SHOT: cannot write '" + prefix + "-end.scr': "),
+            std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  EXPECT_EQ(read_file(prefix + "-1.scr"), "earlier");
+  EXPECT_EQ(read_file(prefix + "-1.txt").size(), 25u * 81u);
+}
+
+// Another user plants the photograph's name in a shared folder, as a link to one of our
+// files: it is not written through, and the run says so.
+TEST(Headless, APhotographIsNeverWrittenThroughAPlantedName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting as another user needs root";
+  const TempDir folder;
+  const std::string shared = make_shared_folder(folder.path());
+  const std::string victim = folder.file("victim", "precious");
+  ASSERT_TRUE(as_other_user([&] { return ::symlink(victim.c_str(), (shared + "/p-1.scr").c_str()) == 0; }));
+  auto env = headless_env("shot a", shared + "/p");
+  env.emplace_back("LC_ALL", "C.UTF-8");
+  const auto r = run_program(bin_path("waitkey"), {}, env);
+  EXPECT_EQ(r.exit_code, 255);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), cannot_write(shared + "/p-1.scr", EPERM));
+  EXPECT_EQ(read_file(victim), "precious");
 }
 
 // A start screen named but not readable is a mistake in the test, said at once: a file
