@@ -95,12 +95,19 @@ bool write_through_device(int folder, const std::string& base, bool follow, cons
 }
 
 // What the new file is to become: its name in the folder, the file it replaces when that
-// one keeps its owner and permissions (else none), and the mode a new file is made with.
+// one keeps its owner and permissions (else none), the mode a new file is made with, and
+// whether it waits for the disk.
 struct Goal {
   const std::string& base;
   const struct stat* kept;
   mode_t mode;
+  Sync sync;
 };
+
+// The folder's new name reaches the disk with it.
+void sync_folder(int folder, const Goal& goal) {
+  if (goal.sync == Sync::DISK) (void)::fsync(folder);
+}
 
 mode_t current_umask() {
   // The programs run on one thread: nothing creates a file between the two calls.
@@ -113,7 +120,8 @@ mode_t current_umask() {
 // that none of them changes once it has its name. A hidden file gets them last, when only
 // the rename is left to do.
 bool fill(int fd, const Goal& goal, const void* data, std::size_t size, bool unnamed) {
-  if (!write_all(fd, data, size) || ::fsync(fd) != 0) return false;
+  if (!write_all(fd, data, size)) return false;
+  if (goal.sync == Sync::DISK && ::fsync(fd) != 0) return false;
   if (const auto hook = files_detail::writer_seams().on_written) hook();
   if (goal.kept != nullptr) {
     // The file keeps its owner and its permissions, as a file written in place would.
@@ -139,16 +147,15 @@ bool link_unnamed(int fd, int folder, const char* name) {
 }
 
 // Puts the hidden file temp in the place of the name, or removes it.
-bool rename_over(int folder, const std::string& temp, const std::string& base, bool done) {
-  done = done && ::renameat(folder, temp.c_str(), folder, base.c_str()) == 0;
+bool rename_over(int folder, const std::string& temp, const Goal& goal, bool done) {
+  done = done && ::renameat(folder, temp.c_str(), folder, goal.base.c_str()) == 0;
   if (!done) {
     const int reason = errno;
     ::unlinkat(folder, temp.c_str(), 0);
     errno = reason;
     return false;
   }
-  // The new name itself reaches the disk with the folder.
-  (void)::fsync(folder);
+  sync_folder(folder, goal);
   return true;
 }
 
@@ -168,7 +175,7 @@ Written write_unnamed(int folder, Descriptor& file, bool exists, const Goal& goa
         errno = reason;
         return Written::FAILED;
       }
-      (void)::fsync(folder);
+      sync_folder(folder, goal);
       return Written::DONE;
     }
     if (errno != EEXIST) return Written::UNNAMED_CANNOT_BE_LINKED;
@@ -178,7 +185,7 @@ Written write_unnamed(int folder, Descriptor& file, bool exists, const Goal& goa
     const std::string temp = temp_name(goal.base);
     if (link_unnamed(file.get(), folder, temp.c_str())) {
       const bool closed = file.close();
-      return rename_over(folder, temp, goal.base, closed) ? Written::DONE : Written::FAILED;
+      return rename_over(folder, temp, goal, closed) ? Written::DONE : Written::FAILED;
     }
     if (errno != EEXIST) return Written::UNNAMED_CANNOT_BE_LINKED;
   }
@@ -197,11 +204,11 @@ Written write_named(int folder, const Goal& goal, const void* data, std::size_t 
   Descriptor file(fd);
   bool done = fill(file.get(), goal, data, size, false);
   done = file.close() && done;
-  return rename_over(folder, temp, goal.base, done) ? Written::DONE : Written::FAILED;
+  return rename_over(folder, temp, goal, done) ? Written::DONE : Written::FAILED;
 }
 
 bool replace_in(const std::string& path, const void* data, std::size_t size, mode_t mode,
-                bool keep_mode, int links_left) {
+                bool keep_mode, Sync sync, int links_left) {
   const auto slash = path.rfind('/');
   const std::string folder_name =
       slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -243,7 +250,7 @@ bool replace_in(const std::string& path, const void* data, std::size_t size, mod
       if (n <= 0) return false;
       std::string target_name(buffer, static_cast<std::size_t>(n));
       if (target_name[0] != '/') target_name = folder_name + "/" + target_name;
-      return replace_in(target_name, data, size, mode, keep_mode, links_left - 1);
+      return replace_in(target_name, data, size, mode, keep_mode, sync, links_left - 1);
     }
     if (!S_ISREG(old.st_mode)) return write_through_device(folder.get(), base, false, data, size);
     // A file its owner made read-only stays as it is: a rename would replace it whatever
@@ -251,7 +258,7 @@ bool replace_in(const std::string& path, const void* data, std::size_t size, mod
     if (::faccessat(folder.get(), base.c_str(), W_OK, AT_EACCESS) != 0) return false;
   }
 
-  const Goal goal{base, exists && keep_mode ? &old : nullptr, mode};
+  const Goal goal{base, exists && keep_mode ? &old : nullptr, mode, sync};
   if (!files_detail::writer_seams().named_temp_only) {
     Descriptor file(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (file.get() >= 0) {
@@ -265,12 +272,12 @@ bool replace_in(const std::string& path, const void* data, std::size_t size, mod
 }  // namespace
 
 bool replace_file(const char* path, const void* data, std::size_t size, mode_t mode,
-                  bool keep_mode) {
+                  bool keep_mode, Sync sync) {
   if (path == nullptr || *path == '\0') {
     errno = ENOENT;
     return false;
   }
-  return replace_in(path, data, size, mode, keep_mode, MAX_LINKS);
+  return replace_in(path, data, size, mode, keep_mode, sync, MAX_LINKS);
 }
 
 namespace files_detail {

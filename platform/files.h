@@ -104,13 +104,16 @@ class FileSearch {
 // followed to the file it names. In a world-writable sticky folder (/tmp), a name that
 // belongs neither to this user nor to the folder's owner is neither replaced nor written
 // through: another user may have planted it. A new file gets mode (less the umask); with
-// keep_mode, a file that is replaced keeps its owner and permissions. False with errno on
-// any failure.
+// keep_mode, a file that is replaced keeps its owner and permissions. With Sync::SESSION
+// the new file takes the name without waiting for the disk: for the records of a terminal
+// session, which a crash of the machine makes moot, and which a run writes on its way out.
+// False with errno on any failure.
+enum class Sync { DISK, SESSION };
 bool replace_file(const char* path, const void* data, std::size_t size, mode_t mode,
-                  bool keep_mode);
+                  bool keep_mode, Sync sync = Sync::DISK);
 inline bool replace_file(const std::string& path, std::string_view data, mode_t mode,
-                         bool keep_mode) {
-  return replace_file(path.c_str(), data.data(), data.size(), mode, keep_mode);
+                         bool keep_mode, Sync sync = Sync::DISK) {
+  return replace_file(path.c_str(), data.data(), data.size(), mode, keep_mode, sync);
 }
 
 // Raw file I/O on a descriptor that rides out interruptions and short counts.

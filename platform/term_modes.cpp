@@ -32,7 +32,7 @@ void ModesRecordKeeper::open(int tty_fd, termios& modes) {
   }
   record.pid = ::getpid();
   record.modes = modes;
-  pc::replace_file(path, encode_modes(record), 0600, false);
+  pc::replace_file(path, encode_modes(record), 0600, false, pc::Sync::SESSION);
   path_ = path;
   SignalWatch::remove_on_crash(path_.c_str());
 }

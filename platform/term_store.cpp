@@ -157,7 +157,8 @@ bool session_is_silent(const std::string& path, const std::string& session) {
 }
 
 void note_silent_session(const std::string& path, const std::string& session) {
-  if (!session.empty()) pc::replace_file(path, "PELMORA-SILENT 1 " + session + "\n", 0600, false);
+  if (!session.empty())
+    pc::replace_file(path, "PELMORA-SILENT 1 " + session + "\n", 0600, false, pc::Sync::SESSION);
 }
 
 bool read_last_screen(const std::string& path, LastScreen& s) {
@@ -166,7 +167,7 @@ bool read_last_screen(const std::string& path, LastScreen& s) {
 }
 
 void write_last_screen(const std::string& path, const LastScreen& s) {
-  pc::replace_file(path, encode_last_screen(s), 0600, false);
+  pc::replace_file(path, encode_last_screen(s), 0600, false, pc::Sync::SESSION);
 }
 
 }  // namespace pc::term
