@@ -15,7 +15,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -192,8 +191,8 @@ std::vector<Step> parse_script(const char* script) {
 // through a name another user planted in a shared folder, readable by its owner alone. One
 // that cannot be written is said on standard error: a CI check must not go on comparing
 // against a stale or empty file.
-bool write_photograph(const std::string& path, std::string_view data) {
-  if (replace_file(path, data, 0600, false)) return true;
+bool write_photograph(const std::string& path, const void* data, std::size_t size) {
+  if (replace_file(path.c_str(), data, size, 0600, false)) return true;
   const int reason = errno;
   std::fprintf(stderr, "%s: PELMORA_SHOT: cannot write '%s': %s\n", program_name(),
                visible(path).c_str(), std::strerror(reason));
@@ -201,32 +200,32 @@ bool write_photograph(const std::string& path, std::string_view data) {
   return false;
 }
 
-std::string screen_image(const Machine& m) {
-  std::string image(SCREEN_FILE_BYTES, '\0');  // the cells, then the zero filler
+bool write_image(const std::string& path, const Machine& m) {
+  std::array<uint8_t, SCREEN_FILE_BYTES> image{};  // the cells, then the zero filler
   for (int i = 0; i < SCREEN_CELLS; ++i) {
-    image[static_cast<std::size_t>(2 * i)] = static_cast<char>(m.cells[static_cast<std::size_t>(i)].ch);
-    image[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>(m.cells[static_cast<std::size_t>(i)].attr);
+    image[2 * i] = m.cells[static_cast<std::size_t>(i)].ch;
+    image[2 * i + 1] = m.cells[static_cast<std::size_t>(i)].attr;
   }
-  return image;
+  return write_photograph(path, image.data(), image.size());
 }
 
 // The text photograph beside PATH.scr: PATH.txt, the 25 lines as UTF-8 (code page 437
 // shown as Unicode), 80 characters each and every line ended by a newline, so a script's
 // CI can diff what the screen showed.
-std::string text_image(const Machine& m) {
+bool write_text_image(const std::string& scr_path, const Machine& m) {
   std::string text;
   text.reserve(SCREEN_CELLS * 3 + SCREEN_LINES);
   for (int i = 0; i < SCREEN_CELLS; ++i) {
     append_utf8(text, cp437_to_unicode(m.cells[static_cast<std::size_t>(i)].ch));
     if (i % SCREEN_COLS == SCREEN_COLS - 1) text += '\n';
   }
-  return text;
+  const std::string path = scr_path.substr(0, scr_path.size() - 4) + ".txt";
+  return write_photograph(path, text.data(), text.size());
 }
 
 bool write_photographs(const std::string& scr_path, const Machine& m) {
-  const bool image = write_photograph(scr_path, screen_image(m));
-  const std::string txt_path = scr_path.substr(0, scr_path.size() - 4) + ".txt";
-  return write_photograph(txt_path, text_image(m)) && image;
+  const bool image = write_image(scr_path, m);
+  return write_text_image(scr_path, m) && image;
 }
 
 class HeadlessBackend final : public Backend {
