@@ -416,14 +416,39 @@ int Renderer::erase_run(const CellGrid& cells, int line, int col, int last_col, 
   return n > csi_length(n) + 4 ? n : 0;
 }
 
+// The PC's colours are long codes: where the model covers the whole terminal and the
+// terminal clears in the current background, the clear paints the background most blanks
+// have, and those blanks cost nothing. (The terminal's own palette keeps its plain clear.)
+bool Renderer::clear_in_pc_colours(const CellGrid& cells, std::string& out) {
+  if (options_.mono || options_.palette == Palette::TERMINAL || !options_.erase_chars ||
+      lines_ > SCREEN_LINES || cols_ > SCREEN_COLS)
+    return false;
+  int count[16] = {};
+  Cell first[16] = {};
+  for (const Cell& c : cells) {
+    if (!blank(c)) continue;
+    const int bg = (c.attr >> 4) & 0x0F;
+    if (count[bg]++ == 0) first[bg] = c;
+  }
+  const int most = static_cast<int>(std::max_element(std::begin(count), std::end(count)) - count);
+  if (count[most] == 0) return false;
+  append_sgr(out, first[most].attr, false, options_.palette);
+  out += "\x1b[2J";
+  attr_ = first[most].attr;
+  front_.fill(first[most]);
+  return true;
+}
+
 void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uint16_t shape,
                      std::string& out) {
   if (!valid_) {
     // Cleared in the terminal's own colours, so the area beyond 80 x 25 on a large
-    // terminal stays plain.
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    out += options_.acs_enable;
+    // terminal stays plain; in the PC's where the model covers the terminal.
+    out += "\x1b[0m\x1b[H";
     attr_ = -1;
+    known_ = clear_in_pc_colours(cells, out);
+    if (!known_) out += "\x1b[2J";
+    out += options_.acs_enable;
     cur_col_ = cur_line_ = 1;
     wrap_line_ = 0;
     visible_ = -1;
@@ -431,8 +456,10 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
     acs_active_ = false;
     // A monochrome screen just cleared shows every blank as the model's blank does: those
     // cells cost nothing (a serial terminal pays for every byte).
-    known_ = options_.mono;
-    if (known_) front_.fill(Cell{' ', 0x07});
+    if (options_.mono) {
+      known_ = true;
+      front_.fill(Cell{' ', 0x07});
+    }
   }
   const int show_lines = std::min(lines_, SCREEN_LINES);
   const int show_cols = std::min(cols_, SCREEN_COLS);

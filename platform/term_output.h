@@ -126,6 +126,8 @@ class Renderer {
   // next line's start; an erase or a move would not).
   void move(std::string& out, int line, int col, bool text_next = true);
   int erase_run(const CellGrid& cells, int line, int col, int last_col, int shift) const;
+  // The first frame's clear in the PC's colours; false where it is not made.
+  bool clear_in_pc_colours(const CellGrid& cells, std::string& out);
 };
 
 }  // namespace pc::term
