@@ -500,7 +500,15 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
       }
       const int run = erase_run(cells, line + view_.line, col, show_cols, view_.col);
       move(out, line, col, run == 0);
-      colour(out, cell);
+      // A blank just before changed text on its background takes the text's foreground
+      // already: one sequence, not two (the PC's colours are long codes).
+      const Cell* next = col < show_cols ? &cells[index(col + 1)] : nullptr;
+      if (options_.palette != Palette::TERMINAL && run == 0 && blank(cell) && next != nullptr &&
+          !blank(*next) && bg_colour(next->attr) == bg_colour(cell.attr) &&
+          !(known_ && same_look(front_[index(col + 1)], *next)))
+        colour(out, *next);
+      else
+        colour(out, cell);
       if (run > 0) {
         end_text(out);
         append_csi(out, run, 'X');

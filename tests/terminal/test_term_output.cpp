@@ -155,6 +155,12 @@ TEST(TermOutput, PcColoursOnlyWhatChangesAndTheFirstClear) {
   // From the top left, where the clear left the cursor.
   EXPECT_EQ(out, "\r\n\x1b[9C\x1b[38;5;227;48;5;19ma\x1b[38;5;231mb\x1b[48;5;124mc"
                  "\x1b[38;5;248;48;5;16md");
+  // A blank before text on its background (a bar's leading blank) sets both at once.
+  at(g, 10, 3) = Cell{' ', 0x30};
+  at(g, 11, 3) = Cell{'x', 0x31};
+  out.clear();
+  r.frame(g, 0, 0, HIDDEN, out);
+  EXPECT_EQ(out, "\r\n\x1b[9C\x1b[38;5;19;48;5;37m x");
 
   Renderer large;
   large.set_options(o);
