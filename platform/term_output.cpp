@@ -427,7 +427,7 @@ bool Renderer::clear_in_pc_colours(const CellGrid& cells, std::string& out) {
   Cell first[16] = {};
   for (const Cell& c : cells) {
     if (!blank(c)) continue;
-    const int bg = (c.attr >> 4) & 0x0F;
+    const int bg = bg_colour(c.attr);
     if (count[bg]++ == 0) first[bg] = c;
   }
   const int most = static_cast<int>(std::max_element(std::begin(count), std::end(count)) - count);
@@ -503,8 +503,8 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
       // A blank just before changed text on its background takes the text's foreground
       // already: one sequence, not two (the PC's colours are long codes).
       const Cell* next = col < show_cols ? &cells[index(col + 1)] : nullptr;
-      if (options_.palette != Palette::TERMINAL && run == 0 && blank(cell) && next != nullptr &&
-          !blank(*next) && bg_colour(next->attr) == bg_colour(cell.attr) &&
+      if (!options_.mono && options_.palette != Palette::TERMINAL && run == 0 && blank(cell) &&
+          next != nullptr && !blank(*next) && bg_colour(next->attr) == bg_colour(cell.attr) &&
           !(known_ && same_look(front_[index(col + 1)], *next)))
         colour(out, *next);
       else
