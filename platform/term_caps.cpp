@@ -42,6 +42,20 @@ Charset charset_named(std::string_view codeset) {
 // The vt100's line-drawing set, as terminals without an entry of their own know it.
 constexpr const char* kVt100Pairs = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 
+// The PC's colours where the terminal can show them: direct colour where the entry says
+// so (RGB, Tc, or colors of 2^24) or COLORTERM does (the variable terminals set for
+// programs that cannot read their entry), else the 256-colour table. The Linux console's
+// own sixteen are the PC's already.
+Palette palette_of(const TerminfoFacts& f, const Environment& env, bool bright_colours) {
+  if (!bright_colours) return Palette::TERMINAL;
+  if (set(env.palette) && std::strcmp(env.palette, "terminal") == 0) return Palette::TERMINAL;
+  const std::string_view colorterm = env.colorterm == nullptr ? "" : env.colorterm;
+  if (f.direct_colour || f.colours >= (1 << 24) || colorterm == "truecolor" || colorterm == "24bit")
+    return Palette::DIRECT;
+  if (f.colours >= 256) return Palette::INDEXED;
+  return Palette::TERMINAL;
+}
+
 }  // namespace
 
 Environment environment_now() {
@@ -49,6 +63,7 @@ Environment environment_now() {
   e.term = std::getenv("TERM");
   e.no_color = std::getenv("NO_COLOR");
   e.colorterm = std::getenv("COLORTERM");
+  e.palette = std::getenv("PELMORA_PALETTE");
   e.mouse = std::getenv("PELMORA_MOUSE");
   e.charset = std::getenv("PELMORA_CHARSET");
   e.lc_all = std::getenv("LC_ALL");
@@ -156,6 +171,9 @@ Capabilities decide(const TerminfoFacts& entry, const Environment& env) {
   c.answers_position = f.answers_position;
   c.line_absolute = f.line_absolute;
   c.bright_colours = !linux_console;
+  c.palette = palette_of(f, env, c.bright_colours);
+  c.palette_unknown = set(env.palette) && std::strcmp(env.palette, "pc") != 0 &&
+                      std::strcmp(env.palette, "terminal") != 0;
   c.xterm_modes = f.xterm_like || starts_with(name, "xterm");
   // The block cursor where the entry gives its sequence, or the name is of a family that
   // knows it; the terminal's own shape back by the entry's reset, else the family's

@@ -30,6 +30,7 @@ struct TerminfoFacts {
   bool acs_not_in_utf8 = false;    // U8#1: the line-drawing set fails in UTF-8 mode
   std::string cursor_style;        // Ss: the cursor's shape is set with ESC [ n SP q
   std::string cursor_style_reset;  // Se: the terminal's default shape again
+  bool direct_colour = false;      // RGB or Tc: ESC [ 38;2;R;G;B m sets any colour
 };
 
 // Reads the entry for term (nullptr or "" finds none). Not thread-safe (terminfo keeps one
@@ -41,6 +42,7 @@ struct Environment {
   const char* term = nullptr;         // TERM
   const char* no_color = nullptr;     // NO_COLOR: no colours
   const char* colorterm = nullptr;    // COLORTERM: colours whatever the entry says
+  const char* palette = nullptr;      // PELMORA_PALETTE: pc or terminal
   const char* mouse = nullptr;        // PELMORA_MOUSE: 0 or 1
   const char* charset = nullptr;      // PELMORA_CHARSET: utf-8, latin1, latin9 or ascii
   const char* lc_all = nullptr;       // the locale: LC_ALL, else LC_CTYPE, else LANG
@@ -66,6 +68,15 @@ Charset charset_of(const Environment& env);
 // Whether PELMORA_CHARSET or the locale names a codeset (no locale, C and POSIX do not).
 bool codeset_named(const Environment& env);
 
+// How the sixteen PC colours reach the terminal. The terminal's own palette (SGR 30-37,
+// 90-97) is its theme's: some themes make the kit's blue on cyan unreadable. Where the
+// terminal takes more colours the kit sends the PC's own colours (the CGA/VGA values).
+enum class Palette : uint8_t {
+  TERMINAL,  // SGR 30-37/90-97 and 40-47/100-107: the terminal's sixteen
+  INDEXED,   // SGR 38;5;N and 48;5;N: the nearest of xterm's colours 16-255
+  DIRECT,    // SGR 38;2;R;G;B and 48;2;R;G;B: the PC's values exactly
+};
+
 struct Capabilities {
   bool display = true;        // the cursor can be placed: else there is no full screen
   bool colour = true;         // eight colours or more
@@ -85,6 +96,8 @@ struct Capabilities {
   // The block cursor (ESC [ 2 SP q) is known, and what gives the terminal's own shape back.
   bool cursor_style = false;
   std::string cursor_style_reset;
+  Palette palette = Palette::TERMINAL;
+  bool palette_unknown = false;  // PELMORA_PALETTE named no palette (and is ignored)
   Charset charset = Charset::UTF8;
   // Line drawing in an 8-bit codeset (and in ASCII where no codeset is named): the terminal's alternate character set, entered and
   // left with these strings; acs_pairs maps the vt100 names to the terminal's own bytes.

@@ -2,6 +2,7 @@
 #include "term_output.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "term_charset.h"
@@ -13,8 +14,48 @@ namespace {
 // green, blue).
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int fg_code(int attr) { return ((attr & 0x08) ? 90 : 30) + kAnsi[attr & 7]; }
-int bg_code(int attr) { return ((attr & 0x80) ? 100 : 40) + kAnsi[(attr >> 4) & 7]; }
+// The sixteen colours of an attribute's two parts; the blink bit makes the background
+// bright.
+int fg_colour(int attr) { return attr & 0x0F; }
+int bg_colour(int attr) { return (attr >> 4) & 0x0F; }
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+// The PC's sixteen colours as the CGA and VGA show them (brown with its green halved).
+constexpr Rgb kPcRgb[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
+
+// xterm's colours 16-255: a 6 x 6 x 6 cube, then 24 greys.
+constexpr Rgb xterm_rgb(int index) {
+  if (index >= 232) {
+    const int v = 8 + 10 * (index - 232);
+    return {v, v, v};
+  }
+  const int i = index - 16;
+  auto level = [](int step) { return step == 0 ? 0 : 55 + 40 * step; };
+  return {level(i / 36), level(i / 6 % 6), level(i % 6)};
+}
+
+constexpr int nearest_xterm(Rgb c) {
+  int best = 16, best_distance = 1 << 30;
+  for (int index = 16; index < 256; ++index) {
+    const Rgb x = xterm_rgb(index);
+    const int d = (x.r - c.r) * (x.r - c.r) + (x.g - c.g) * (x.g - c.g) + (x.b - c.b) * (x.b - c.b);
+    if (d < best_distance) best = index, best_distance = d;
+  }
+  return best;
+}
+
+constexpr auto kXterm = [] {
+  std::array<int, 16> t{};
+  for (int i = 0; i < 16; ++i) t[static_cast<std::size_t>(i)] = nearest_xterm(kPcRgb[i]);
+  return t;
+}();
 
 bool mono_invisible(uint8_t attr) { return (attr & 0x77) == 0; }
 
@@ -42,9 +83,31 @@ void append_csi(std::string& out, int n, char final_byte) {
 int digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
 int csi_length(int n) { return n == 1 ? 3 : 3 + digits(n); }
 
+// One PC colour as the SGR parameters that set it in front or behind. Black and white
+// are in xterm's table exactly: direct colour takes their shorter index there.
+void append_colour(std::string& out, int colour, bool behind, Palette palette) {
+  const auto c = static_cast<std::size_t>(colour);
+  const int index = kXterm[c];
+  if (palette == Palette::TERMINAL) {
+    append_number(out, (behind ? ((colour & 8) ? 100 : 40) : ((colour & 8) ? 90 : 30)) + kAnsi[colour & 7]);
+  } else if (palette == Palette::INDEXED || xterm_rgb(index) == kPcRgb[c]) {
+    out += behind ? "48;5;" : "38;5;";
+    append_number(out, index);
+  } else {
+    out += behind ? "48;2;" : "38;2;";
+    append_number(out, kPcRgb[c].r);
+    out += ';';
+    append_number(out, kPcRgb[c].g);
+    out += ';';
+    append_number(out, kPcRgb[c].b);
+  }
+}
+
 }  // namespace
 
-void append_sgr(std::string& out, uint8_t attr, bool mono) {
+int xterm_index(int pc_colour) { return kXterm[static_cast<std::size_t>(pc_colour & 0x0F)]; }
+
+void append_sgr(std::string& out, uint8_t attr, bool mono, Palette palette) {
   if (mono) {
     out += "\x1b[0";
     if (!mono_invisible(attr)) {
@@ -57,9 +120,9 @@ void append_sgr(std::string& out, uint8_t attr, bool mono) {
     return;
   }
   out += "\x1b[";
-  append_number(out, fg_code(attr));
+  append_colour(out, fg_colour(attr), false, palette);
   out += ';';
-  append_number(out, bg_code(attr));
+  append_colour(out, bg_colour(attr), true, palette);
   out += 'm';
 }
 
@@ -79,6 +142,7 @@ OutputOptions output_options(const Capabilities& caps, bool mono, bool lf_adds_c
   o.erase_chars = caps.erase_chars;
   o.erase_plain = caps.erase_plain;
   o.bright_colours = caps.bright_colours;
+  o.palette = caps.palette;
   o.cursor_style = caps.cursor_style;
   o.cursor_style_reset = caps.cursor_style_reset;
   o.lf_adds_cr = lf_adds_cr;
@@ -202,7 +266,7 @@ bool Renderer::blank(const Cell& c) const {
 bool Renderer::same_look(const Cell& a, const Cell& b) const {
   if (a == b) return true;
   if (!blank(a) || !blank(b)) return false;
-  return options_.mono || bg_code(a.attr) == bg_code(b.attr);
+  return options_.mono || bg_colour(a.attr) == bg_colour(b.attr);
 }
 
 bool Renderer::pen_reversed() const {
@@ -236,23 +300,25 @@ void Renderer::colour(std::string& out, const Cell& c) {
     return;
   }
   const bool fg_needed = !blank(c);
+  // The console's rules hold for its own palette; the PC's colours are set alike everywhere.
+  const bool console = !options_.bright_colours && options_.palette == Palette::TERMINAL;
   if (attr_ < 0) {
-    if (options_.bright_colours) append_sgr(out, c.attr, false);
-    else append_console_sgr(out, c.attr);
+    if (console) append_console_sgr(out, c.attr);
+    else append_sgr(out, c.attr, false, options_.palette);
     attr_ = c.attr;
     return;
   }
-  if (!options_.bright_colours) {
+  if (console) {
     console_colour(out, c, fg_needed);
     return;
   }
-  const bool fg_differs = fg_needed && fg_code(attr_) != fg_code(c.attr);
-  const bool bg_differs = bg_code(attr_) != bg_code(c.attr);
+  const bool fg_differs = fg_needed && fg_colour(attr_) != fg_colour(c.attr);
+  const bool bg_differs = bg_colour(attr_) != bg_colour(c.attr);
   if (!fg_differs && !bg_differs) return;
   out += "\x1b[";
-  if (fg_differs) append_number(out, fg_code(c.attr));
+  if (fg_differs) append_colour(out, fg_colour(c.attr), false, options_.palette);
   if (fg_differs && bg_differs) out += ';';
-  if (bg_differs) append_number(out, bg_code(c.attr));
+  if (bg_differs) append_colour(out, bg_colour(c.attr), true, options_.palette);
   out += 'm';
   attr_ = (fg_differs ? c.attr & 0x0F : attr_ & 0x0F) | (bg_differs ? c.attr & 0xF0 : attr_ & 0xF0);
 }
@@ -350,14 +416,39 @@ int Renderer::erase_run(const CellGrid& cells, int line, int col, int last_col, 
   return n > csi_length(n) + 4 ? n : 0;
 }
 
+// The PC's colours are long codes: where the model covers the whole terminal and the
+// terminal clears in the current background, the clear paints the background most blanks
+// have, and those blanks cost nothing. (The terminal's own palette keeps its plain clear.)
+bool Renderer::clear_in_pc_colours(const CellGrid& cells, std::string& out) {
+  if (options_.mono || options_.palette == Palette::TERMINAL || !options_.erase_chars ||
+      lines_ > SCREEN_LINES || cols_ > SCREEN_COLS)
+    return false;
+  int count[16] = {};
+  Cell first[16] = {};
+  for (const Cell& c : cells) {
+    if (!blank(c)) continue;
+    const int bg = bg_colour(c.attr);
+    if (count[bg]++ == 0) first[bg] = c;
+  }
+  const int most = static_cast<int>(std::max_element(std::begin(count), std::end(count)) - count);
+  if (count[most] == 0) return false;
+  append_sgr(out, first[most].attr, false, options_.palette);
+  out += "\x1b[2J";
+  attr_ = first[most].attr;
+  front_.fill(first[most]);
+  return true;
+}
+
 void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uint16_t shape,
                      std::string& out) {
   if (!valid_) {
     // Cleared in the terminal's own colours, so the area beyond 80 x 25 on a large
-    // terminal stays plain.
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    out += options_.acs_enable;
+    // terminal stays plain; in the PC's where the model covers the terminal.
+    out += "\x1b[0m\x1b[H";
     attr_ = -1;
+    known_ = clear_in_pc_colours(cells, out);
+    if (!known_) out += "\x1b[2J";
+    out += options_.acs_enable;
     cur_col_ = cur_line_ = 1;
     wrap_line_ = 0;
     visible_ = -1;
@@ -365,8 +456,10 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
     acs_active_ = false;
     // A monochrome screen just cleared shows every blank as the model's blank does: those
     // cells cost nothing (a serial terminal pays for every byte).
-    known_ = options_.mono;
-    if (known_) front_.fill(Cell{' ', 0x07});
+    if (options_.mono) {
+      known_ = true;
+      front_.fill(Cell{' ', 0x07});
+    }
   }
   const int show_lines = std::min(lines_, SCREEN_LINES);
   const int show_cols = std::min(cols_, SCREEN_COLS);
@@ -407,7 +500,15 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
       }
       const int run = erase_run(cells, line + view_.line, col, show_cols, view_.col);
       move(out, line, col, run == 0);
-      colour(out, cell);
+      // A blank just before changed text on its background takes the text's foreground
+      // already: one sequence, not two (the PC's colours are long codes).
+      const Cell* next = col < show_cols ? &cells[index(col + 1)] : nullptr;
+      if (!options_.mono && options_.palette != Palette::TERMINAL && run == 0 && blank(cell) &&
+          next != nullptr && !blank(*next) && bg_colour(next->attr) == bg_colour(cell.attr) &&
+          !(known_ && same_look(front_[index(col + 1)], *next)))
+        colour(out, *next);
+      else
+        colour(out, cell);
       if (run > 0) {
         end_text(out);
         append_csi(out, run, 'X');

@@ -21,10 +21,14 @@ namespace pc::term {
 
 // The SGR sequence for a PC attribute. Colour: the PC's colour order mapped onto ANSI
 // colours, 30-37/90-97 foreground and 40-47 background; the blink bit shows as the bright
-// background (100-107), as the PC's adapters do with blinking switched off. Monochrome
-// (mode 7): reverse for a coloured background, bold for the intensity bit, underline
-// for foreground 1, a blank for black on black.
-void append_sgr(std::string& out, uint8_t attr, bool mono);
+// background (100-107), as the PC's adapters do with blinking switched off. With a palette
+// of the PC's own colours the same sixteen as 38;5;N or 38;2;R;G;B (48;... behind).
+// Monochrome (mode 7): reverse for a coloured background, bold for the intensity bit,
+// underline for foreground 1, a blank for black on black.
+void append_sgr(std::string& out, uint8_t attr, bool mono, Palette palette = Palette::TERMINAL);
+// The entry of xterm's 256 colours (16-255, which themes leave alone) nearest to a PC
+// colour (0-15).
+int xterm_index(int pc_colour);
 // The same for a terminal without the bright colour codes (the Linux console): the
 // intensity bit as bold, the blink bit as blink, from a reset pen.
 void append_console_sgr(std::string& out, uint8_t attr);
@@ -35,6 +39,7 @@ struct OutputOptions {
   bool erase_chars = false;  // ESC [ n X erases in the current background colour
   bool erase_plain = false;  // ESC [ n X erases to plain blanks (enough on a monochrome display)
   bool bright_colours = true;  // SGR 90-97 and 100-107 (see Capabilities)
+  Palette palette = Palette::TERMINAL;
   bool cursor_style = false;   // ESC [ 2 SP q shows a block cursor
   std::string cursor_style_reset = "\x1b[0 q";  // the terminal's own shape again
   // The terminal's line discipline turns LF into CR LF (OPOST and ONLCR): a lone LF then
@@ -121,6 +126,8 @@ class Renderer {
   // next line's start; an erase or a move would not).
   void move(std::string& out, int line, int col, bool text_next = true);
   int erase_run(const CellGrid& cells, int line, int col, int last_col, int shift) const;
+  // The first frame's clear in the PC's colours; false where it is not made.
+  bool clear_in_pc_colours(const CellGrid& cells, std::string& out);
 };
 
 }  // namespace pc::term

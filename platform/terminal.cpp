@@ -27,7 +27,9 @@
 //                         codeset
 //   ESC [ 2 J             clear the screen
 //   ESC [ 0 m             attributes off; ESC [ fg ; bg m colours (or only the one that
-//                         changes), ESC [ 0 ; 1 ; 4 ; 7 m
+//                         changes): 30-37/90-97 and 40-47/100-107 in the terminal's own
+//                         palette, 38;5;n / 48;5;n or 38;2;r;g;b / 48;2;r;g;b for the
+//                         PC's colours; ESC [ 0 ; 1 ; 4 ; 7 m
 //                         bold, underline, reverse on a monochrome display
 //   ESC D                 index: down one line, same column (console text's "\n")
 //   CR, BS, BEL           console text's "\r", "\b"; the bell
@@ -247,6 +249,9 @@ bool TerminalBackend::open_tty() {
   }
   const term::Environment env = term::environment_now();
   caps_ = term::decide(term::read_terminfo(env.term), env);
+  if (caps_.palette_unknown)
+    std::fprintf(stderr, "%s: PELMORA_PALETTE: not pc or terminal: '%s'\n", program_name(),
+                 visible(env.palette).c_str());
   if (!caps_.display) {
     std::fprintf(stderr,
                  "%s: the terminal (TERM=%s) cannot place its cursor; PELMORA_DISPLAY=headless "

@@ -56,6 +56,9 @@ TerminfoFacts read_terminfo(const char* term) {
   f.acs_not_in_utf8 = tigetnum("U8") == 1;
   f.cursor_style = string_cap("Ss");
   f.cursor_style_reset = string_cap("Se");
+  // RGB is a flag in most entries, a number (bits per colour) or a string in a few.
+  f.direct_colour = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || !string_cap("RGB").empty() ||
+                    tigetflag("Tc") > 0;
   del_curterm(cur_term);
   return f;
 }

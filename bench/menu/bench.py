@@ -18,6 +18,10 @@ ITEMS = [f"Item {i}" for i in range(1, 11)]
 # The descriptions the bytes are compared on: the terminal's own, tmux's, the Linux
 # console's and a VT220's, each inside the same tmux pane.
 TERMS = os.environ.get("TERMS", "xterm-256color tmux-256color screen linux vt220").split()
+# Pelmora's palettes on xterm-256color: the terminal's own sixteen, the PC's colours from
+# the 256-colour table, and the PC's colours exactly (direct colour).
+PALETTES = [("terminal's own", "PELMORA_PALETTE=terminal"), ("PC, 256 colours", ""),
+            ("PC, direct colour", "COLORTERM=truecolor")]
 
 
 def tmux(*args, check=True):
@@ -152,7 +156,8 @@ def pane_until_shown(name, inner, marker, limit, env="TERM=xterm-256color LANG=C
     return ms, out, started
 
 
-def run_once(name, argv, measure_only_frame=False, term="xterm-256color", bytes_only=False):
+def run_once(name, argv, measure_only_frame=False, term="xterm-256color", bytes_only=False,
+             env=""):
     out = recorded_pane(name, 60)
     t0file = os.path.join(WORK, name + ".t0")
     rec = Recorder(out)
@@ -161,7 +166,7 @@ def run_once(name, argv, measure_only_frame=False, term="xterm-256color", bytes_
     started = time.monotonic()
     wall_start = time.time()
     tmux("respawn-pane", "-k", "-t", name,
-         f"env TERM={term} LANG=C.UTF-8 bash --norc --noprofile -c {q([inner])}")
+         f"env TERM={term} LANG=C.UTF-8 {env} bash --norc --noprofile -c {q([inner])}")
     last, first_bytes = rec.burst(started)
     result = {}
     try:
@@ -241,6 +246,9 @@ def main():
             rows[name]["typed_ahead"] = typed_ahead(name, argv)
         by_term = {t: {n: run_once(f"{n}-{t}", argv, term=t, bytes_only=True)
                        for n, argv in commands().items()} for t in TERMS}
+        by_palette = {label: run_once(f"palette-{i}", commands()["pelmora"], bytes_only=True,
+                                      env=env)
+                      for i, (label, env) in enumerate(PALETTES)}
     finally:
         tmux("kill-server", check=False)
         shutil.rmtree(WORK, ignore_errors=True)
@@ -276,6 +284,13 @@ def main():
     for t, got in by_term.items():
         print(f"{t:26}" + "".join(f"{got[n]['first_bytes']:>12d}" for n in names)
               + "".join(f"{got[n].get('down_bytes', 0):>16d}" for n in names))
+    print("\nPelmora's bytes by palette (TERM=xterm-256color; goal: first frame within 1.3x of"
+          " the terminal's own):\n")
+    print(f"{'':26}{'first frame':>12}{'ratio':>8}{'Down':>8}")
+    base = by_palette[PALETTES[0][0]]["first_bytes"]
+    for label, got in by_palette.items():
+        ratio = got["first_bytes"] / base if base else 0
+        print(f"{label:26}{got['first_bytes']:>12d}{ratio:>8.2f}{got.get('down_bytes', 0):>8d}")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,49 @@ TEST_F(Help, DirectHelpOpensTheViewerAtOnce) {
   expect_viewer(r.shots[1], "Viewer Title", H_LINES, 0);
   EXPECT_NE(r.shots[1].text(11, 4, 8), "\xB5 Help \xC6");
   EXPECT_TRUE(same_screen(r.shots[2], r.shots[0]));
+}
+
+// The viewer opens over the page, and its shadow darkens what lies under it without
+// taking it away, as every box's shadow does: the page's last "n" stays beside the scroll
+// bar and the page's bottom frame line runs on under the shadow, both in the shadow's
+// colours. The page's right frame line is clear of the shadow.
+TEST_F(Help, TheViewerOverThePageShadowsWhatLiesUnderIt) {
+  const Outcome r = menu("Down F1 F1 shot Esc Esc");
+  ASSERT_EQ(r.shots.size(), 1u) << r.result.err;
+  const char* const want[] = {
+      "      ╔  ╔╡ Help ╞═══════════════════════════════════════════════════╗",
+      "      ║  ║                                                           ║",
+      "      ║  ║  ╔═[■]══════════════ Viewer Title ══════════════════╗     ║",
+      "      ║  ║  ║                                                  ▲     ║",
+      "      ║  ║  ║►alpha                                            ■  n  ║",
+      "      ║  ║  ║ # beta                                           ░     ║",
+      "      ║  ║  ║ gamma                                            ░     ║",
+      "      ╚  ║  ║                                                  ░     ║",
+      "         ║  ║                                                  ░     ║",
+      "         ║  ║                                                  ░     ║",
+      "         ║  ║                                                  ░     ║",
+      "         ║  ║                                                  ░     ║",
+      "         ║  ║                                                  ░     ║",
+      "         ║  ║                                                  ░     ║",
+      "         ║  ║                                                  ▼     ║",
+      "         ║  ╚══════════════════════════════════════════════════╝     ║",
+      "         ║                                                           ║",
+      "         ╚════════════════════════════╡ F1 more    Esc exit help ╞═══╝",
+  };
+  std::ifstream text(dir + "/shot1-1.txt");
+  std::string line;
+  for (int n = 1; n <= 21; ++n) {
+    ASSERT_TRUE(std::getline(text, line)) << "the text photograph ends before line " << n;
+    if (n < 4) continue;
+    line.erase(line.find_last_not_of(' ') + 1);
+    EXPECT_EQ(line, want[n - 4]) << "line " << n;
+  }
+  const Photo& p = r.shots[0];
+  constexpr uint8_t SHADOW = 0x08;  // dark grey on black
+  for (int l = 6; l <= 21; ++l) EXPECT_TRUE(attrs_are(p, 67, l, 2, SHADOW)) << "line " << l;
+  EXPECT_TRUE(attrs_are(p, 13, 21, 54, SHADOW));
+  EXPECT_TRUE(attrs_are(p, 69, 8, 2, WINDOW));
+  EXPECT_TRUE(attrs_are(p, 67, 5, 4, WINDOW));
 }
 
 TEST_F(Help, ViewerScrollsLikeTheMenuAndBeepsAtTheEnds) {

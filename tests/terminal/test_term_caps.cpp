@@ -2,6 +2,8 @@
 // force, and the codeset.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/term_caps.h"
 
 using pc::term::Capabilities;
@@ -194,4 +196,53 @@ TEST(TermCaps, SequencesOnlyWhereTheTerminalKnowsThem) {
   Environment console = env_for("linux");
   console.mouse = "1";
   EXPECT_TRUE(pc::term::decide(pc::term::read_terminfo("linux"), console).mouse);
+}
+
+// The PC's own colours where the terminal takes more than sixteen (its entry, or
+// COLORTERM, says so); the terminal's palette where it does not, on the Linux console (its
+// sixteen are the PC's) and where PELMORA_PALETTE asks for it. A value that names no
+// palette is ignored, and said to be.
+TEST(TermCaps, PaletteFromTheColoursTheTerminalTakes) {
+  using pc::term::Palette;
+  TerminfoFacts rgb = pc::term::read_terminfo("xterm-256color");
+  rgb.direct_colour = true;
+  TerminfoFacts direct_count = pc::term::read_terminfo("xterm");
+  direct_count.colours = 1 << 24;
+  const TerminfoFacts none{};
+  struct Case {
+    const char* term;
+    const TerminfoFacts* facts;  // nullptr: the database's entry for term
+    const char *colorterm, *palette;
+    Palette want;
+    bool unknown;
+  } cases[] = {
+      {"xterm-256color", nullptr, nullptr, nullptr, Palette::INDEXED, false},
+      {"tmux-256color", nullptr, nullptr, nullptr, Palette::INDEXED, false},
+      {"xterm", nullptr, nullptr, nullptr, Palette::TERMINAL, false},
+      {"screen", nullptr, nullptr, nullptr, Palette::TERMINAL, false},
+      {"linux", nullptr, nullptr, nullptr, Palette::TERMINAL, false},
+      {"linux", nullptr, "truecolor", nullptr, Palette::TERMINAL, false},
+      {"xterm-256color", &rgb, nullptr, nullptr, Palette::DIRECT, false},
+      {"xterm", &direct_count, nullptr, nullptr, Palette::DIRECT, false},
+      {"xterm", nullptr, "truecolor", nullptr, Palette::DIRECT, false},
+      {"xterm-256color", nullptr, "24bit", nullptr, Palette::DIRECT, false},
+      {"xterm-256color", nullptr, "yes", nullptr, Palette::INDEXED, false},
+      {"xterm-nosuch", &none, nullptr, nullptr, Palette::TERMINAL, false},  // guessed: 8
+      {"xterm-256color", nullptr, "truecolor", "terminal", Palette::TERMINAL, false},
+      {"xterm-256color", &rgb, nullptr, "pc", Palette::DIRECT, false},
+      {"xterm-256color", nullptr, nullptr, "", Palette::INDEXED, false},  // empty is unset
+      {"xterm-256color", nullptr, nullptr, "Terminal", Palette::INDEXED, true},
+      {"xterm-256color", nullptr, nullptr, "vga", Palette::INDEXED, true},
+  };
+  for (const Case& c : cases) {
+    Environment e = env_for(c.term);
+    e.colorterm = c.colorterm;
+    e.palette = c.palette;
+    const Capabilities caps =
+        pc::term::decide(c.facts != nullptr ? *c.facts : pc::term::read_terminfo(c.term), e);
+    const std::string what = std::string(c.term) + " COLORTERM=" + (c.colorterm ? c.colorterm : "-") +
+                              " PELMORA_PALETTE=" + (c.palette ? c.palette : "-");
+    EXPECT_EQ(caps.palette, c.want) << what;
+    EXPECT_EQ(caps.palette_unknown, c.unknown) << what;
+  }
 }

@@ -97,6 +97,79 @@ TEST(TermOutput, AttributeToSgr) {
   for (const Case& c : cases) EXPECT_EQ(sgr(c.attr, c.mono), c.sgr) << std::hex << int(c.attr);
 }
 
+// The PC's colours: from xterm's table (16-255, which themes leave alone) the nearest
+// entry, or exactly in direct colour, where black and white take their shorter index.
+TEST(TermOutput, PcColoursAtEachDepth) {
+  using pc::term::Palette;
+  struct Case {
+    uint8_t attr;
+    Palette palette;
+    const char* sgr;
+  } cases[] = {
+      {0x07, Palette::TERMINAL, "\x1b[37;40m"},
+      {0x07, Palette::INDEXED, "\x1b[38;5;248;48;5;16m"},  // the grey ramp is nearer than the cube
+      {0x1F, Palette::INDEXED, "\x1b[38;5;231;48;5;19m"},
+      {0x31, Palette::INDEXED, "\x1b[38;5;19;48;5;37m"},
+      {0x6E, Palette::INDEXED, "\x1b[38;5;227;48;5;130m"},  // yellow on brown
+      {0x8D, Palette::INDEXED, "\x1b[38;5;207;48;5;240m"},  // the blink bit: bright background
+      {0x5C, Palette::INDEXED, "\x1b[38;5;203;48;5;127m"},
+      {0x2B, Palette::INDEXED, "\x1b[38;5;87;48;5;34m"},
+      {0x49, Palette::INDEXED, "\x1b[38;5;63;48;5;124m"},
+      {0x0A, Palette::INDEXED, "\x1b[38;5;83;48;5;16m"},
+      {0x07, Palette::DIRECT, "\x1b[38;2;170;170;170;48;5;16m"},
+      {0x1F, Palette::DIRECT, "\x1b[38;5;231;48;2;0;0;170m"},
+      {0x6E, Palette::DIRECT, "\x1b[38;2;255;255;85;48;2;170;85;0m"},
+      {0x38, Palette::DIRECT, "\x1b[38;2;85;85;85;48;2;0;170;170m"},
+      {0x07, Palette::DIRECT, "\x1b[38;2;170;170;170;48;5;16m"},
+  };
+  for (const Case& c : cases) {
+    std::string s;
+    pc::term::append_sgr(s, c.attr, false, c.palette);
+    EXPECT_EQ(s, c.sgr) << std::hex << int(c.attr) << " palette " << int(c.palette);
+  }
+  // Monochrome stays monochrome.
+  std::string s;
+  pc::term::append_sgr(s, 0x70, true, Palette::DIRECT);
+  EXPECT_EQ(s, "\x1b[0;7m");
+}
+
+// In the PC's colours as in the terminal's: only the part that changes, both parts in one
+// sequence. Where the model covers the terminal, the first frame clears in the background
+// most blanks have; on a larger terminal the clear stays the terminal's own.
+TEST(TermOutput, PcColoursOnlyWhatChangesAndTheFirstClear) {
+  pc::term::OutputOptions o;
+  o.erase_chars = true;
+  o.palette = pc::term::Palette::INDEXED;
+  Renderer r;
+  r.set_options(o);
+  CellGrid g = blank();
+  std::string out;
+  r.frame(g, 0, 0, HIDDEN, out);
+  EXPECT_EQ(out, "\x1b[0m\x1b[H\x1b[38;5;248;48;5;16m\x1b[2J\x1b[?25l");
+  at(g, 10, 2) = Cell{'a', 0x1E};
+  at(g, 11, 2) = Cell{'b', 0x1F};
+  at(g, 12, 2) = Cell{'c', 0x4F};
+  at(g, 13, 2) = Cell{'d', 0x07};
+  out.clear();
+  r.frame(g, 0, 0, HIDDEN, out);
+  // From the top left, where the clear left the cursor.
+  EXPECT_EQ(out, "\r\n\x1b[9C\x1b[38;5;227;48;5;19ma\x1b[38;5;231mb\x1b[48;5;124mc"
+                 "\x1b[38;5;248;48;5;16md");
+  // A blank before text on its background (a bar's leading blank) sets both at once.
+  at(g, 10, 3) = Cell{' ', 0x30};
+  at(g, 11, 3) = Cell{'x', 0x31};
+  out.clear();
+  r.frame(g, 0, 0, HIDDEN, out);
+  EXPECT_EQ(out, "\r\n\x1b[9C\x1b[38;5;19;48;5;37m x");
+
+  Renderer large;
+  large.set_options(o);
+  large.set_size(30, 100);
+  out.clear();
+  large.frame(blank(), 0, 0, HIDDEN, out);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+}
+
 TEST_F(TermOutputFrame, CodePage437AsUtf8AndBlackOnBlackBlankInMono) {
   at(g, 1, 1) = Cell{0xC9, 0x07};
   EXPECT_EQ(frame(), "\x1b[H\xe2\x95\x94");
@@ -180,12 +253,30 @@ TEST_F(TermOutputFrame, TypingAtTheCursorKeepsItShown) {
 
 namespace {
 
+// A colour the terminal shows by its red, green and blue (apart from the SGR codes 30-107).
+int rgb(int r, int g, int b) { return 0x1000000 | r << 16 | g << 8 | b; }
+
+// xterm's colours 16-255: a 6 x 6 x 6 cube, then 24 greys.
+int xterm_rgb(int index) {
+  if (index < 16 || index > 255) return -1;
+  if (index >= 232) return rgb(8 + 10 * (index - 232), 8 + 10 * (index - 232), 8 + 10 * (index - 232));
+  const int levels[6] = {0, 95, 135, 175, 215, 255};
+  const int i = index - 16;
+  return rgb(levels[i / 36], levels[i / 6 % 6], levels[i % 6]);
+}
+
+// The PC's sixteen colours (CGA and VGA).
+const int kPcRgb[16] = {rgb(0, 0, 0),       rgb(0, 0, 0xAA),    rgb(0, 0xAA, 0),    rgb(0, 0xAA, 0xAA),
+                        rgb(0xAA, 0, 0),    rgb(0xAA, 0, 0xAA), rgb(0xAA, 0x55, 0), rgb(0xAA, 0xAA, 0xAA),
+                        rgb(0x55, 0x55, 0x55), rgb(0x55, 0x55, 0xFF), rgb(0x55, 0xFF, 0x55), rgb(0x55, 0xFF, 0xFF),
+                        rgb(0xFF, 0x55, 0x55), rgb(0xFF, 0x55, 0xFF), rgb(0xFF, 0xFF, 0x55), rgb(0xFF, 0xFF, 0xFF)};
+
 // A terminal as far as the renderer uses one: cursor moves, erasing, colours, UTF-8 text
 // and the wrap that waits in the last column.
 struct Vt {
   struct Glyph {
     char32_t ch = ' ';
-    int fg = -1, bg = -1;  // SGR codes, -1 the terminal's own
+    int fg = -1, bg = -1;  // SGR codes or rgb(), -1 the terminal's own
     bool bold = false, underline = false, reverse = false, blink = false;
   };
   int lines, cols;
@@ -255,8 +346,15 @@ struct Vt {
         for (Glyph& g : cells) g = blank_glyph();
         break;
       case 'm':
-        for (int x : p) {
-          if (x <= 0) pen = Glyph{};
+        for (std::size_t i = 0; i < p.size(); ++i) {
+          const int x = p[i];
+          if ((x == 38 || x == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+            (x == 38 ? pen.fg : pen.bg) = xterm_rgb(p[i + 2]);
+            i += 2;
+          } else if ((x == 38 || x == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+            (x == 38 ? pen.fg : pen.bg) = rgb(std::max(p[i + 2], 0), std::max(p[i + 3], 0), std::max(p[i + 4], 0));
+            i += 4;
+          } else if (x <= 0) pen = Glyph{};
           else if (x == 1) pen.bold = true;
           else if (x == 4) pen.underline = true;
           else if (x == 7) pen.reverse = true;
@@ -304,8 +402,15 @@ struct Vt {
 
 // The cells the terminal shows against the model's: the character, its colours (the
 // foreground only where a character shows it).
-void expect_shows(Vt& vt, const CellGrid& g, bool mono, const std::string& what) {
+void expect_shows(Vt& vt, const CellGrid& g, bool mono, const std::string& what,
+                  pc::term::Palette palette = pc::term::Palette::TERMINAL) {
   static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  // The colour a PC colour shows as: the SGR code of the terminal's own, or red, green, blue.
+  auto shows = [palette](int colour, int base) {
+    if (palette == pc::term::Palette::DIRECT) return kPcRgb[colour];
+    if (palette == pc::term::Palette::INDEXED) return xterm_rgb(pc::term::xterm_index(colour));
+    return base + ((colour & 8) ? 60 : 0) + kAnsi[colour & 7];
+  };
   for (int line = 1; line <= std::min(vt.lines, 25); ++line)
     for (int col = 1; col <= std::min(vt.cols, 80); ++col) {
       const Cell c = at(const_cast<CellGrid&>(g), col, line);
@@ -323,11 +428,9 @@ void expect_shows(Vt& vt, const CellGrid& g, bool mono, const std::string& what)
         }
         continue;
       }
-      ASSERT_EQ(vt.shown_bg(v), ((c.attr & 0x80) ? 100 : 40) + kAnsi[(c.attr >> 4) & 7])
-          << what << " at " << col << "," << line;
+      ASSERT_EQ(vt.shown_bg(v), shows(c.attr >> 4, 40)) << what << " at " << col << "," << line;
       if (ch != U' ') {
-        ASSERT_EQ(vt.shown_fg(v), ((c.attr & 8) ? 90 : 30) + kAnsi[c.attr & 7])
-            << what << " at " << col << "," << line;
+        ASSERT_EQ(vt.shown_fg(v), shows(c.attr & 0x0F, 30)) << what << " at " << col << "," << line;
       }
     }
 }
@@ -342,7 +445,13 @@ TEST(TermOutput, EveryCellExactOnATerminalModel) {
     bool mono, erase;
     int lines, cols;
     bool console = false, lf_adds_cr = false, auto_margin = false, erase_plain = false;
-  } setups[] = {{"colour", false, false, 25, 80},
+    pc::term::Palette palette = pc::term::Palette::TERMINAL;
+  } setups[] = {{"256 colours, erase", false, true, 25, 80, false, false, false, false, pc::term::Palette::INDEXED},
+                {"256 colours", false, false, 25, 80, false, false, false, false, pc::term::Palette::INDEXED},
+                {"direct colour, erase", false, true, 25, 80, false, false, true, false, pc::term::Palette::DIRECT},
+                {"direct colour, wide", false, true, 30, 100, false, false, false, false, pc::term::Palette::DIRECT},
+                {"direct colour, small", false, true, 12, 50, false, false, false, false, pc::term::Palette::DIRECT},
+                {"mono on 256 colours", true, true, 25, 80, false, false, false, false, pc::term::Palette::INDEXED},{"colour", false, false, 25, 80},
                 {"colour, auto margin", false, false, 25, 80, false, false, true},
                 {"mono, auto margin", true, false, 25, 80, false, true, true},
                 {"mono, plain erase", true, false, 25, 80, false, true, true, true},
@@ -369,6 +478,7 @@ TEST(TermOutput, EveryCellExactOnATerminalModel) {
     o.lf_adds_cr = s.lf_adds_cr;
     o.auto_margin = s.auto_margin;
     o.erase_plain = s.erase_plain;
+    o.palette = s.palette;
     Renderer r;
     r.set_options(o);
     r.set_size(s.lines, s.cols);
@@ -390,7 +500,7 @@ TEST(TermOutput, EveryCellExactOnATerminalModel) {
       std::string out;
       r.frame(g, 1 + rnd(80), 1 + rnd(25), rnd(2) ? 0x0607 : HIDDEN, out);
       vt.feed(out);
-      expect_shows(vt, g, s.mono, std::string(s.name) + " frame " + std::to_string(frame));
+      expect_shows(vt, g, s.mono, std::string(s.name) + " frame " + std::to_string(frame), s.palette);
       if (HasFatalFailure()) return;
     }
   }
