@@ -5,7 +5,6 @@
 // of lines compares correctly, and an n that is no number or too large to hold is a usage
 // error. Once the count has passed n the answer is known and the rest of the file is not
 // read.
-#include <cstdio>
 #include <string>
 #include <unistd.h>
 
@@ -35,12 +34,8 @@ int main(int argc, char** argv) {
   const KitSwitch kit = kit_switch(argc, argv);
   if (kit == KIT_SWITCH_VERSION) return print_kit_version("rowcount");
   int64_t n = 0;
-  bool usage = argc < 3 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP;
-  if (!usage && !to_count(argv[2], n)) {
-    std::fprintf(stderr, "rowcount: not a line count: '%s'\n", visible(argv[2]).c_str());
-    usage = true;
-  }
-  if (usage) {
+  if (argc < 3 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP ||
+      !pieces::count_argument("rowcount", argv[2], n)) {
     write_usage(out);
     return pieces::finish("rowcount", "", nullptr, out);
   }

@@ -2,7 +2,6 @@
 //   TAKEROW n filespec [N]
 // Lines are the run time's 254-character pieces, counted from 1; n is a full-range count,
 // and one that is no number or too large to hold is a usage error.
-#include <cstdio>
 #include <string>
 #include <unistd.h>
 
@@ -29,12 +28,8 @@ int main(int argc, char** argv) {
   const KitSwitch kit = kit_switch(argc, argv);
   if (kit == KIT_SWITCH_VERSION) return print_kit_version("takerow");
   int64_t n = 0;
-  bool usage = argc < 3 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP;
-  if (!usage && !to_count(argv[1], n)) {
-    std::fprintf(stderr, "takerow: not a line number: '%s'\n", visible(argv[1]).c_str());
-    usage = true;
-  }
-  if (usage) {
+  if (argc < 3 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP ||
+      !pieces::count_argument("takerow", argv[1], n)) {
     write_usage(out);
     return pieces::finish("takerow", "", nullptr, out);
   }

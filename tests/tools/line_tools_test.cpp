@@ -226,11 +226,11 @@ TEST(LineTools, ANumberOutOfRangeIsAUsageError) {
                               "18446744073709551617"}) {
     Result r = run("takerow", {n, f, "N"});
     EXPECT_EQ(r.out, TAKEROW_USAGE) << n;
-    EXPECT_EQ(r.err, "takerow: not a line number: '" + n + "'\n") << n;
+    EXPECT_EQ(r.err, "takerow: n out of range or not a number: '" + n + "'\n") << n;
     EXPECT_EQ(r.code, 0) << n;
     r = run("rowcount", {f, n});
     EXPECT_EQ(r.out, ROWCOUNT_USAGE) << n;
-    EXPECT_EQ(r.err, "rowcount: not a line count: '" + n + "'\n") << n;
+    EXPECT_EQ(r.err, "rowcount: n out of range or not a number: '" + n + "'\n") << n;
     EXPECT_EQ(r.code, 0) << n;
   }
 }
