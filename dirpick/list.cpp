@@ -34,7 +34,7 @@ constexpr const char* HELP_TEXT[] = {
     "   The keys described above also apply.",
     "",
     "File Selection:",
-    "   The Insert key selects/deselects files. Double-left-",
+    "   Insert or Space selects/deselects files. Double-left-",
     "   clicking with the mouse also toggles file selection.",
     "",
     "Cont:",
@@ -100,6 +100,8 @@ PickCommand map_pick_key(uint16_t key) {
       default: return PICK_NOTHING;
     }
   }
+  // Space marks as Ins does, for keyboards without Ins (many laptops', Apple's).
+  if (key_char(key) == ' ') return PICK_TOGGLE;
   if (key_char(key) == key_char(KEY_ENTER)) return PICK_BEEP;
   if (key_char(key) == key_char(KEY_ESC)) return PICK_ABORT;
   return PICK_NOTHING;

@@ -81,29 +81,18 @@ std::string quoted(const std::string& value) {
 }
 
 // A shell takes what is assigned to a variable that holds numbers (declare -i and typeset
-// -i, and the shells' own RANDOM, SECONDS, OPTIND and the like) as arithmetic, and
-// arithmetic runs the commands of an array subscript: no quoting stops that. So the value
-// is assigned only where the name keeps text as text, which the code tests when it runs,
-// in the shell and with the attributes it has then: a blank assigned to the name in a
-// subshell must read back as that blank. A number variable, a read-only one or one the
-// shell keeps for itself fails the test; the value is not assigned, a line on standard
-// error says so, and the code ends false. Only a value that could do harm as arithmetic
-// gets the test.
-// Arithmetic reads a name in the value as that variable, whose value is arithmetic in
-// turn (a subscript that runs a command, stored by an earlier answer), and "I++" steps a
-// variable of the script: so any letter or underscore may do harm. A value of digits,
-// blanks and the marks of numbers, dates and paths names nothing and cannot run anything
-// even as arithmetic: it comes back as the one plain line.
-bool plain_value(const std::string& value) {
-  for (unsigned char c : value)
-    if (!(std::isdigit(c) || c == ' ' || c == '/' || c == '.' || c == ',' || c == ':' ||
-          c == '@' || c == '-' || c == '+'))
-      return false;
-  return true;
-}
-
+// -i, ksh93's and zsh's floats, and the shells' own RANDOM, SECONDS, OPTIND and the like)
+// as arithmetic, and arithmetic runs the commands of an array subscript: no quoting stops
+// that. So the value is assigned only where the name keeps text as text, which the code
+// tests when it runs, in the shell and with the attributes it has then: a blank assigned
+// to the name in a subshell must read back as that blank. A number variable, a read-only
+// one or one the shell keeps for itself fails the test; the value is not assigned, a line
+// on standard error says so, and the code ends false. Every value gets the test, digits
+// and marks alone too: a phone number typed into a number variable is arithmetic
+// ("555-1234" becomes -679), "08" is a bad octal number in some shells, and zsh sets the
+// variable to 0 even where the arithmetic fails ("-", ":", "1/0"). The blank of the test
+// is the one text that is harmless as arithmetic and still tells text from number.
 std::string export_code(const std::string& name, const std::string& value) {
-  if (plain_value(value)) return "export " + name + "=" + quoted(value) + "\n";
   const std::string refusal = std::string(program_name()) + ": " + name +
                               " not set: the shell keeps that variable for numbers or for itself";
   return "if (" + name + "=' ' && [ \"$" + name + "\" = ' ' ]) 2>/dev/null; then export " + name +

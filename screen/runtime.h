@@ -27,3 +27,28 @@ inline int16_t to_int16(const char* text) {
   if (negative) value = 0u - value;
   return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFFu));
 }
+
+// A count on the command line (TakeRow's line number, RowCount's limit), read as the
+// long-integer conversion reads it (leading blanks, an optional sign, the digits up to the
+// first non-digit) but kept at full range: log files of millions of lines are ordinary,
+// and a count cut to 16 bits names another line. False when there is no digit or the
+// number is beyond what the count holds; `count` is then left alone.
+inline bool to_count(const char* text, int64_t& count) {
+  if (text == nullptr) return false;
+  while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' ||
+         *text == '\f')
+    ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  if (*text < '0' || *text > '9') return false;
+  // The magnitude the sign allows: one more below zero than above.
+  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  uint64_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    const auto digit = static_cast<uint64_t>(*text - '0');
+    if (value > (limit - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  count = negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
+  return true;
+}

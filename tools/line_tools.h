@@ -11,7 +11,7 @@
 namespace pieces {
 
 // TakeRow: writes piece n (1-based) without its newline, and "\n" after it when asked.
-void take_row(TextInput& in, LineOut& out, int16_t n, bool newline, KernelSet set = best_kernels());
+void take_row(TextInput& in, LineOut& out, int64_t n, bool newline, KernelSet set = best_kernels());
 // RowCount: the number of reads the run time's line loop makes, the one that meets the
 // end of the input included; counting stops once it passes `stop`.
 uint64_t row_count(TextInput& in, uint64_t stop, KernelSet set = best_kernels());

@@ -76,6 +76,12 @@ void LineOut::direct(const char* data, size_t size) {
   if (error_ == 0 && !sink_.write_all(data, size)) error_ = errno ? errno : EIO;
 }
 
+bool count_argument(const char* tool, const char* text, int64_t& n) {
+  if (to_count(text, n)) return true;
+  std::fprintf(stderr, "%s: n out of range or not a number: '%s'\n", tool, visible(text).c_str());
+  return false;
+}
+
 int open_input(const char* tool, const char* path) {
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   int reason = errno;

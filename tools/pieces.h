@@ -319,6 +319,11 @@ class LineOut {
 // turns a failed read or write into exit code EXIT_TROUBLE with a one-line message.
 constexpr int EXIT_TROUBLE = 2;
 
+// Reads n from the command line as a full-range count (to_count); false after
+// "<tool>: n out of range or not a number: '<text>'" on standard error, for the tool to
+// end as its usage text ends.
+bool count_argument(const char* tool, const char* text, int64_t& n);
+
 // Opens `path` for reading; on failure writes "<tool>: cannot open '<path>': <reason>" to
 // standard error and returns -1. A directory counts as a file that cannot be opened.
 int open_input(const char* tool, const char* path);

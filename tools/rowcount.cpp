@@ -1,9 +1,10 @@
 // RowCount: exit code 1 when a text file has more lines than n, else 0.
 //   ROWCOUNT filename n
 // The count is of the run time's line reads, the one that meets the end of the file
-// included (an empty file counts 1). It is kept wide, so files of more than 32,767 lines
-// compare correctly with n, which itself is a signed 16-bit number; once the count has
-// passed n the answer is known and the rest of the file is not read.
+// included (an empty file counts 1). The count and n are full-range: a file of millions
+// of lines compares correctly, and an n that is no number or too large to hold is a usage
+// error. Once the count has passed n the answer is known and the rest of the file is not
+// read.
 #include <string>
 #include <unistd.h>
 
@@ -32,16 +33,17 @@ int main(int argc, char** argv) {
   pieces::LineOut out(sink, 4096);
   const KitSwitch kit = kit_switch(argc, argv);
   if (kit == KIT_SWITCH_VERSION) return print_kit_version("rowcount");
-  if (argc < 3 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP) {
+  int64_t n = 0;
+  if (argc < 3 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP ||
+      !pieces::count_argument("rowcount", argv[2], n)) {
     write_usage(out);
     return pieces::finish("rowcount", "", nullptr, out);
   }
-  const int16_t n = to_int16(argv[2]);
   const uint64_t stop = n < 0 ? 0 : static_cast<uint64_t>(n);
   uint64_t count = 0;
   const int status = pieces::run_on_file("rowcount", argv[1], out, [&](pieces::TextInput& in) {
     count = pieces::row_count(in, stop);
   }, BLOCK);
   if (status != 0) return status;
-  return static_cast<int64_t>(count) > n ? 1 : 0;
+  return n < 0 || count > static_cast<uint64_t>(n) ? 1 : 0;
 }

@@ -9,7 +9,7 @@ namespace {
 template <typename Width>
 class TakeRow {
  public:
-  TakeRow(LineOut& out, int16_t n) : out_(out), n_(n) {}
+  TakeRow(LineOut& out, int64_t n) : out_(out), n_(n) {}
   bool begin() {
     ++count_;
     return true;
@@ -34,7 +34,7 @@ class TakeRow {
 
 }  // namespace
 
-void take_row(TextInput& in, LineOut& out, int16_t n, bool newline, KernelSet set) {
+void take_row(TextInput& in, LineOut& out, int64_t n, bool newline, KernelSet set) {
   if (n <= 0) return;
   with_kernels(set, [&]<typename Width>() {
     TakeRow<Width> tool(out, n);

@@ -1,7 +1,7 @@
 // TakeRow: writes the n-th line of a text file to standard output.
 //   TAKEROW n filespec [N]
-// Lines are the run time's 254-character pieces, counted from 1; n is a signed 16-bit
-// number, so lines past 32,767 cannot be reached.
+// Lines are the run time's 254-character pieces, counted from 1; n is a full-range count,
+// and one that is no number or too large to hold is a usage error.
 #include <string>
 #include <unistd.h>
 
@@ -27,11 +27,12 @@ int main(int argc, char** argv) {
   pieces::LineOut out(sink, 4096);
   const KitSwitch kit = kit_switch(argc, argv);
   if (kit == KIT_SWITCH_VERSION) return print_kit_version("takerow");
-  if (argc < 3 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP) {
+  int64_t n = 0;
+  if (argc < 3 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP ||
+      !pieces::count_argument("takerow", argv[1], n)) {
     write_usage(out);
     return pieces::finish("takerow", "", nullptr, out);
   }
-  const int16_t n = to_int16(argv[1]);
   // Only exactly three arguments, the third beginning with n or N, ask for the newline.
   const bool newline = argc == 4 && (argv[3][0] == 'n' || argv[3][0] == 'N');
   return pieces::run_on_file("takerow", argv[2], out, [&](pieces::TextInput& in) {

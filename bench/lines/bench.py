@@ -75,8 +75,7 @@ big_cases("TickQuote",
           lambda f: kit("tickquote", lambda t: f"{t} < {f}"),
           lambda f: [("sed", f"sed 's/[%<>|]/`&/g' {f}"), ("perl", f"perl -pe 's/([%<>|])/`$1/g' {f}")], ALL)
 
-# TakeRow and RowCount reach only the first 32,767 pieces: the 8 MB file of 253-character
-# lines, read to its end, REPEAT times a run; RowCount also on the 2 MB file.
+# TakeRow and RowCount on the 8 MB file of 32,767 253-character lines, read to its end, REPEAT times a run; RowCount also on the 2 MB file.
 tables.append(("TakeRow (line 32,767 of the 8 MB file)", [
     ("to /dev/null", [("wc -l", f"wc -l {reach} > /dev/null")]
      + kit("takerow", lambda t: f"{t} 32767 {reach} > /dev/null")

@@ -63,59 +63,89 @@ old" ]; then echo "ok: $sh: Esc"
 done
 
 # Names whose values a shell evaluates as arithmetic on assignment, where the commands of
-# an array subscript run: N declared a number variable where the shell has them, and the
-# shells' own variables, undeclared. An array A is there for the subscript to name (zsh
-# and ksh93 reach it only then). The octal escapes survive the upper-casing. Arithmetic
-# also reads a name's value as arithmetic in turn and changes variables: H holds a
-# subscript that runs a command (as an earlier answer typed into a text variable would),
-# and I is a counter that "i++" would step. Each name either gets the text as typed or is
-# refused with a message, a false status and its value kept; PLAIN, and N in a shell
-# without number variables, must get it.
+# an array subscript run: N declared a number variable and F a float where the shell has
+# them, and the shells' own variables, undeclared. An array A is there for the subscript to
+# name (zsh and ksh93 reach it only then). The octal escapes survive the upper-casing.
+# Arithmetic also reads a name's value as arithmetic in turn and changes variables: H holds
+# a subscript that runs a command (as an earlier answer typed into a text variable would),
+# and I is a counter that "i++" would step. Texts of digits and marks alone are arithmetic
+# too: a phone number is a subtraction, "08" a bad octal number, and zsh sets a number
+# variable to 0 even where "-", "+", ":" or "1/0" fails. Each name either gets the text as
+# typed or is refused with a message, a false status and its value kept; PLAIN, and N and
+# F in a shell without such variables, must get it; N and F where the shell has them must
+# be refused.
 arith_texts=(
   'a[$(: >pwned7)]'
   "a[\$(\$'\\164\\157\\165\\143\\150' pwned8)]"
   'h'
   'i++'
+  '555-1234'
+  '1+1'
+  '10-1'
+  '1,5'
+  '08'
+  '-'
+  '+'
+  ':'
+  '1/0'
 )
 declarations() {
   local common="I=5; H='A[\$(: >pwned9)]'"
   case $1 in
-    bash*) echo "declare -i N=7; A=(1 2); $common" ;;
-    zsh) echo "typeset -i N=7; A=(1 2); $common" ;;
-    mksh) echo "typeset -i N=7; set -A A 1 2; $common" ;;
-    ksh93) echo "typeset -i N=7; typeset -A A; A[x]=1; $common" ;;
-    *) echo "N=7; $common" ;;
+    bash*) echo "declare -i N=7; F=1.5; A=(1 2); $common" ;;
+    zsh) echo "typeset -i N=7; typeset -F F=1.5; A=(1 2); $common" ;;
+    mksh) echo "typeset -i N=7; F=1.5; set -A A 1 2; $common" ;;
+    ksh93) echo "typeset -i N=7; typeset -F F=1.5; typeset -A A; A[x]=1; $common" ;;
+    *) echo "N=7; F=1.5; $common" ;;
   esac
 }
-arith_keys=()
-for text in "${arith_texts[@]}"; do arith_keys+=("$(keys_for "$text")"); done
+# Refused names whose value stands still: each must keep it.
+kept_still() {
+  case $1 in RANDOM | SRANDOM | SECONDS | LINENO | HISTCMD | EPOCHSECONDS) return 1 ;; esac
+}
+# The key scripts reach the shells through the environment, unquoted by no one.
+for i in "${!arith_texts[@]}"; do export "K$i=$(keys_for "${arith_texts[i]}")"; done
 # One shell's names, in a folder of its own (where a text that ran leaves its file, and a
-# counter that moved leaves one too); the shells run side by side.
+# counter that moved leaves one too); the shells run side by side. One shell process a
+# name, each text in a subshell of its own: the name is as declared for every text.
 arith_shell() {
-  local sh=$1 name results got want i ran
-  mkdir "$2" && cd "$2" || return
-  for name in PLAIN N RANDOM SRANDOM SECONDS OPTIND LINENO HISTCMD COLUMNS LINES TMOUT PPID \
-              EPOCHSECONDS; do
+  local sh=$1 name results got want i ran script check_kept
+  mkdir "$2" "$2.out" && cd "$2" || return
+  for name in PLAIN N F RANDOM SRANDOM SECONDS OPTIND LINENO HISTCMD COLUMNS LINES TMOUT PPID \
+              EPOCHSECONDS UID EUID HISTSIZE SHLVL; do
+    check_kept=:
+    kept_still "$name" && check_kept="[ \"\$$name\" = \"\$before\" ] || printf ' $name=%s' \"\$$name\""
+    script="$(declarations "$sh")"
+    for i in "${!arith_texts[@]}"; do
+      script+="
+        (PELMORA_KEYS=\$K$i; export PELMORA_KEYS; before=\$$name
+         if eval \"\$(askvar 1 1 Name: $name 60)\"; then printf 'set:%s' \"\$$name\"
+         else printf 'refused'; $check_kept; fi
+         [ \"\$I\" = 5 ] || : >counter-moved) >'$2.out/$i' 2>&1"
+    done
+    PELMORA_DISPLAY=headless $sh -c "$script" >"$2.out/shell" 2>&1
+    [ -s "$2.out/shell" ] && echo "FAIL: $sh: $name: the shell said: $(cat "$2.out/shell")"
     results=""
     for i in "${!arith_texts[@]}"; do
       want=${arith_texts[i]^^}
-      got=$(PELMORA_DISPLAY=headless PELMORA_KEYS="${arith_keys[i]}" $sh -c "$(declarations "$sh")
-            if eval \"\$(askvar 1 1 Name: $name 60)\"; then printf 'set:%s' \"\$$name\"
-            else printf 'refused'; [ $name != N ] || [ \"\$N\" = 7 ] || printf ' N=%s' \"\$N\"; fi
-            [ \"\$I\" = 5 ] || : >counter-moved" 2>&1)
+      got=$(cat "$2.out/$i" 2>&1)
       if [ "$got" = "set:$want" ]; then results+=" typed"
       elif [ "$got" = "askvar: $name not set: the shell keeps that variable for numbers or for itself
 refused" ]; then results+=" refused"
       else results+=" other"; echo "FAIL: $sh: $name: ${arith_texts[i]}: got [$got]"; fi
     done
+    rm -f "$2.out"/*
     ran=no
     if ls | grep -q .; then
       ran="YES ($(ls | tr '\n' ' '))"; rm -f ./*; echo "FAIL: $sh: $name: a typed text ran as a command"
     fi
     case $results in *typed*refused* | *refused*typed*) echo "FAIL: $sh: $name: both ways" ;; esac
     case $name:$sh:$results in
-      PLAIN:*:*refused* | N:sh:*refused* | N:dash:*refused* | "N:busybox sh:"*refused*)
+      PLAIN:*:*refused* | N:sh:*refused* | N:dash:*refused* | "N:busybox sh:"*refused* | \
+      F:sh:*refused* | F:dash:*refused* | "F:busybox sh:"*refused* | F:bash*:*refused* | F:mksh:*refused*)
         echo "FAIL: $sh: $name: an ordinary variable was refused" ;;
+      N:bash*:*typed* | N:zsh:*typed* | N:mksh:*typed* | N:ksh93:*typed* | F:zsh:*typed* | F:ksh93:*typed*)
+        echo "FAIL: $sh: $name: a number variable took a text" ;;
     esac
     case $results in
       *other*) results="other:$results" ;;
@@ -132,7 +162,7 @@ wait
 for i in "${!shells[@]}"; do
   cat "$WORK/arith-$i.txt"
   grep -q '^FAIL' "$WORK/arith-$i.txt" && FAILED=1
-  rm -rf "$WORK/arith-$i" "$WORK/arith-$i.txt"
+  rm -rf "$WORK/arith-$i" "$WORK/arith-$i.out" "$WORK/arith-$i.txt"
 done
 
 if ls "$WORK" | grep -q .; then

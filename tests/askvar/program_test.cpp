@@ -142,8 +142,8 @@ TEST(AskVarAnswers, ExitCodesAndTheHandBack) {
   const Answer answers[] = {
       {"Enter stores upper case", NAME_FOO, "\"abc\" Enter", {}, 0, exported("FOO", "'ABC'")},
       {"trailing blanks go", NAME_FOO, "\"ab c  \" Enter", {}, 0, exported("FOO", "'AB C'")},
-      {"a value that names nothing is not guarded", NAME_FOO, "\"-1.5 /2\" Enter", {}, 0,
-       "export FOO='-1.5 /2'\n"},
+      {"digits and marks are guarded too", NAME_FOO, "\"555-1234\" Enter", {}, 0,
+       exported("FOO", "'555-1234'")},
       {"F10 ends as Enter", NAME_FOO, "x F10", {}, 0, exported("FOO", "'X'")},
       {"Up ends as Enter", NAME_FOO, "x Up", {}, 0, exported("FOO", "'X'")},
       {"Down ends as Enter", NAME_FOO, "x Down", {}, 0, exported("FOO", "'X'")},

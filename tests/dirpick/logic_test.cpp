@@ -37,7 +37,7 @@ TEST(PickKeys, EachKeyGivesItsCommand) {
       {"Ins", key_word(0, 82), PICK_TOGGLE},     {"Enter", key_word(13, 28), PICK_BEEP},
       {"Esc", key_word(27, 1), PICK_ABORT},      {"F2", key_word(0, 60), PICK_NOTHING},
       {"Del", key_word(0, 83), PICK_NOTHING},    {"a", key_word('a', 30), PICK_NOTHING},
-      {"space", key_word(' ', 57), PICK_NOTHING},
+      {"Space", key_word(' ', 57), PICK_TOGGLE},
   };
   for (const Case& c : cases) EXPECT_EQ(map_pick_key(c.key), c.command) << c.what;
 }

@@ -100,6 +100,8 @@ TEST(PickSelection, FilesByteForByteAndTheExitCodes) {
       {"list order, whatever order they were marked in", {"b", "a", "c"},
        "End Ins Home Ins F10", 1, "a\nc\n"},
       {"marked twice is unmarked", {"a", "b"}, "Ins Ins Down Ins F10", 1, "b\n"},
+      {"Space marks and unmarks as Ins does", {"a", "b", "c"},
+       "Space Space Down Space Down Ins Up Up Ins Space F10", 1, "b\nc\n"},
       {"past the first page", {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11",
                                "12"},
        "End Ins PgUp Ins F10", 1, "03\n12\n"},

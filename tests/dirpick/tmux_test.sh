@@ -57,6 +57,17 @@ check "the first marked name" '^alpha\.txt$'
 check "the second marked name" '^gamma\.txt$'
 check_absent "the unmarked one is not written" '^beta\.txt$'
 
+# Space marks as Ins does (keyboards without Ins).
+rm -f "$WORK/sel"
+run "clear; $PICK; echo rc=\$?; cat $WORK/sel"
+check "the window shows again" '║ beta\.txt'
+look=$(look_of_line 8)
+T send-keys -t t Space
+marked "Space marks the bar's row" 8 "$look"
+T send-keys -t t F10
+check "F10 after Space: 1" '^rc=1$'
+check "the name marked with Space" '^alpha\.txt$'
+
 end_with f10 "IC F10" 1
 end_with esc Escape 0
 end_with ctrl-c C-c 130

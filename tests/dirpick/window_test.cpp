@@ -142,7 +142,7 @@ TEST(PickWindow, HelpBoxAtItsFixedPlaceAndTheListUnchangedAfterIt) {
       "   The keys described above also apply.",
       "",
       "File Selection:",
-      "   The Insert key selects/deselects files. Double-left-",
+      "   Insert or Space selects/deselects files. Double-left-",
       "   clicking with the mouse also toggles file selection.",
       "",
       "Cont:",

@@ -53,9 +53,11 @@ TEST(EnvBlock, ChangesBecomeQuotedShellCode) {
   const std::string code = pc::env_block_changes(&refused);
   EXPECT_EQ(code,
             "unset PMB_GONE\n"
-            "export PMB_NEW='1'\n"
-            // A value that could run as arithmetic is assigned only where the name keeps
-            // text as text.
+            // Every value is assigned only where the name keeps text as text.
+            "if (PMB_NEW=' ' && [ \"$PMB_NEW\" = ' ' ]) 2>/dev/null; "
+            "then export PMB_NEW='1'; "
+            "else printf '%s\\n' 'env_block_test: PMB_NEW not set: the shell keeps that "
+            "variable for numbers or for itself' >&2; false; fi\n"
             "if (PMB_SET=' ' && [ \"$PMB_SET\" = ' ' ]) 2>/dev/null; "
             "then export PMB_SET='it'\\''s $(rm -rf ~); `x` \"y\"'; "
             "else printf '%s\\n' 'env_block_test: PMB_SET not set: the shell keeps that "
@@ -63,30 +65,23 @@ TEST(EnvBlock, ChangesBecomeQuotedShellCode) {
   EXPECT_EQ(refused, "BAD;NAME\n");
 }
 
-// Arithmetic reads a name in a value as that variable (whose own value may hold a subscript
-// that runs a command) and "I++" steps one: only a value with no letter and no underscore
-// comes back as the plain export line; every other gets the shell's test.
-TEST(EnvBlock, OnlyAValueThatNamesNothingComesBackUnguarded) {
+// Arithmetic reads a name in a value as that variable and "I++" steps one, but digits and
+// marks alone do harm too: "555-1234" is a subtraction, "08" a bad octal number, and zsh
+// sets a number variable to 0 even when "-" or "1/0" fails. Every value gets the shell's
+// test; none comes back as a bare export line.
+TEST(EnvBlock, EveryValueIsGuarded) {
   uint8_t* block = pc::env_block();
-  const struct {
-    std::string value;
-    bool plain;
-  } cases[] = {
-      {"42", true},          {"-1.5", true},  {"2026-12-18 10:30", true}, {"/1/2,3:4@5+6", true},
-      {"ABC", false},        {"H", false},    {"I++", false},             {"_", false},
-      {"0X1F", false},       {"/HOME/A", false}, {"A[$(X)]", false},
-  };
-  for (const auto& c : cases) {
-    append_entry(block, "PMB_T=" + c.value);
-    std::string code(1, '\n');
-    code += pc::env_block_changes();
+  for (const std::string value : {"42", "555-1234", "1+1", "10-1", "1,5", "08", "-", "+", ":",
+                                  "1/0", "2026-12-18 10:30", "ABC", "I++", "A[$(X)]"}) {
+    append_entry(block, "PMB_T=" + value);
+    const std::string code = pc::env_block_changes();
     remove_entry(block, "PMB_T");
-    const std::string line = "export PMB_T='" + c.value + "'";
-    EXPECT_EQ(code.find("\n" + line + "\n") != std::string::npos, c.plain) << c.value << code;
-    EXPECT_EQ(code.find("\nif (PMB_T=' ' && [ \"$PMB_T\" = ' ' ]) 2>/dev/null; then " + line + ";") !=
-                  std::string::npos,
-              !c.plain)
-        << c.value << code;
+    EXPECT_EQ(code.rfind("if (PMB_T=' ' && [ \"$PMB_T\" = ' ' ]) 2>/dev/null; then export PMB_T='" +
+                             value + "';",
+                         0),
+              0u)
+        << value << code;
+    EXPECT_EQ(code.find("\nexport"), std::string::npos) << value << code;
   }
 }
 

@@ -308,6 +308,37 @@ TEST(RuntimeTest, LongConversionNarrowedTo16Bits) {
   for (const auto& c : cases) EXPECT_EQ(to_int16(c.text), c.expected) << c.text;
 }
 
+// TakeRow's and RowCount's n: the same reading at full range; no digit, or more than the
+// count holds, is refused and leaves the count alone.
+TEST(RuntimeTest, CountKeepsFullRangeAndRefusesWhatItCannotHold) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int64_t expected;
+  } cases[] = {{"  42", true, 42},
+               {"-7x", true, -7},
+               {"+3", true, 3},
+               {"65537", true, 65537},
+               {"7751900", true, 7751900},
+               {"9223372036854775807", true, INT64_MAX},
+               {"-9223372036854775808", true, INT64_MIN},
+               {"000000000000000000000000012", true, 12},
+               {"9223372036854775808", false, 0},
+               {"-9223372036854775809", false, 0},
+               {"99999999999999999999", false, 0},
+               {"18446744073709551617", false, 0},  // 2^64 + 1: would wrap to 1
+               {"abc", false, 0},
+               {"", false, 0},
+               {"-", false, 0},
+               {"- 5", false, 0},
+               {"x5", false, 0}};
+  for (const auto& c : cases) {
+    int64_t n = -99;
+    EXPECT_EQ(to_count(c.text, n), c.ok) << c.text;
+    EXPECT_EQ(n, c.ok ? c.expected : -99) << c.text;
+  }
+}
+
 TEST(ColorSettingsTest, EachNameSetsItsOwnMemberAlone) {
   struct Case {
     const char* name;

@@ -83,8 +83,7 @@ TEST(TakeRow, WritesTheNthPiece) {
       {three, {"-1", "F", "N"}, ""},
       {three, {"  2", "F"}, "two"},
       {three, {"+2xyz", "F"}, "two"},
-      {three, {"abc", "F", "N"}, ""},
-      {three, {"65538", "F"}, "two"},  // narrowed to 16 bits
+      {three, {"65538", "F"}, ""},  // not narrowed to line 2
       {"a\n\nb", {"2", "F"}, ""},
       {"a\n\nb", {"2", "F", "N"}, "\n"},
       {"a\n\nb", {"3", "F"}, "b"},
@@ -151,8 +150,7 @@ TEST(RowCount, ExitCodeTellsWhetherTheCountPassesN) {
       {lines(5, false), "4", 1},
       {lines(5, false), "5", 0},
       {lines(5), "-3", 1},
-      {lines(5), "x", 1},
-      {lines(5), "65542", 0},  // narrowed to 6
+      {lines(5), "65542", 0},
       {"a\nb\n\x1A" "c\nd\n", "2", 1},
       {"a\nb\n\x1A" "c\nd\n", "3", 0},
       {"a\r\nb\r\n", "2", 1},
@@ -167,6 +165,9 @@ TEST(RowCount, ExitCodeTellsWhetherTheCountPassesN) {
       {lines(32767), "32767", 1},
       // 70,001 reads: a 16-bit count would wrap to 4,465 and answer 0
       {lines(70000), "32767", 1},
+      // n past 16 bits: narrowed, 70,000 would be 4,464 and 70,001 would be 4,465
+      {lines(70000), "70000", 1},
+      {lines(70000), "70001", 0},
   };
   TempDir dir;
   int i = 0;
@@ -186,6 +187,51 @@ TEST(RowCount, UsageText) {
     const Result r = run("rowcount", args);
     EXPECT_EQ(r.out, ROWCOUNT_USAGE);
     EXPECT_EQ(r.code, 0);
+  }
+}
+
+// Line 65,537 of a file is itself, not line 1 as a 16-bit n would make it.
+TEST(TakeRow, ReachesLinesPast16Bits) {
+  TempDir dir;
+  const std::string f = dir.file("f", lines(70000));
+  for (const char* n : {"65537", "70000"}) {
+    const Result r = run("takerow", {n, f, "N"});
+    EXPECT_EQ(r.out, std::string("line ") + n + "\n");
+    EXPECT_EQ(r.code, 0);
+  }
+}
+
+// Millions of lines: n = 7,751,900 cut to 16 bits names line 18,652. Empty lines keep
+// the file small (under 8 MB) and the run short.
+TEST(LineTools, MillionsOfLines) {
+  constexpr int64_t TOTAL = 7751900;
+  std::string content(TOTAL - 1, '\n');
+  content += "last\n";
+  TempDir dir;
+  const std::string f = dir.file("big", content);
+  Result r = run("takerow", {"7751900", f});
+  EXPECT_EQ(r.out, "last");
+  EXPECT_EQ(r.code, 0);
+  // TOTAL ended lines make TOTAL + 1 reads.
+  EXPECT_EQ(run("rowcount", {f, "7751901"}).code, 0);
+  EXPECT_EQ(run("rowcount", {f, "7751900"}).code, 1);
+}
+
+// A count that is no number, or beyond what the count holds, ends as the usage text ends,
+// with a line on standard error that names it; the file is not read.
+TEST(LineTools, ANumberOutOfRangeIsAUsageError) {
+  TempDir dir;
+  const std::string f = dir.file("f", "one\ntwo\n");
+  for (const std::string n : {"abc", "", "-", "99999999999999999999", "9223372036854775808",
+                              "18446744073709551617"}) {
+    Result r = run("takerow", {n, f, "N"});
+    EXPECT_EQ(r.out, TAKEROW_USAGE) << n;
+    EXPECT_EQ(r.err, "takerow: n out of range or not a number: '" + n + "'\n") << n;
+    EXPECT_EQ(r.code, 0) << n;
+    r = run("rowcount", {f, n});
+    EXPECT_EQ(r.out, ROWCOUNT_USAGE) << n;
+    EXPECT_EQ(r.err, "rowcount: n out of range or not a number: '" + n + "'\n") << n;
+    EXPECT_EQ(r.code, 0) << n;
   }
 }
 

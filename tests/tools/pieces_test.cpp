@@ -120,7 +120,7 @@ std::string run_work(const std::string& raw, Cut cut, Work work) {
   return sink.text;
 }
 
-std::string fast_take_row(const std::string& raw, Cut cut, int16_t n, bool newline,
+std::string fast_take_row(const std::string& raw, Cut cut, int64_t n, bool newline,
                           pieces::KernelSet k = pieces::best_kernels()) {
   return run_work(raw, cut, [&](pieces::TextInput& in, pieces::LineOut& out) { pieces::take_row(in, out, n, newline, k); });
 }
@@ -212,7 +212,7 @@ TEST_F(RandomInputs, TakeRowMatchesForEveryLine) {
     const int pieces = static_cast<int>(ref_row_count(raw));
     for (int n = -1; n <= pieces + 1; ++n)
       for (bool newline : {false, true})
-        ASSERT_EQ(fast_take_row(raw, cut, static_cast<int16_t>(n), newline), ref_take_row(raw, n, newline))
+        ASSERT_EQ(fast_take_row(raw, cut, n, newline), ref_take_row(raw, n, newline))
             << "n " << n << (newline ? " N" : "");
   });
 }
