@@ -203,36 +203,85 @@ uint64_t key_at(const char* p, std::size_t readable) {
   }
 }
 
+// Asks a caller's give_up after about this many names of work (a few milliseconds), never
+// more often: the question may cost a system call.
+class GiveUpPace {
+ public:
+  explicit GiveUpPace(const std::function<bool()>& give_up) : give_up_(give_up) {}
+  static constexpr std::size_t STEP = std::size_t{1} << 15;
+  // Notes n names of work done; false once the caller has given up.
+  bool done(std::size_t n) {
+    if (given_up_ || !give_up_) return !given_up_;
+    done_ += n;
+    if (done_ < STEP) return true;
+    done_ = 0;
+    given_up_ = give_up_();
+    return !given_up_;
+  }
+
+ private:
+  const std::function<bool()>& give_up_;
+  std::size_t done_ = 0;
+  bool given_up_ = false;
+};
+
+// Sorts by key: blocks of STEP keys each, then merged pairwise, so that the pace is asked
+// between steps of bounded work however many keys there are.
+bool sort_by_key(SortKey* first, SortKey* last, GiveUpPace& pace) {
+  const auto less = [](const SortKey& a, const SortKey& b) { return a.key < b.key; };
+  const auto n = static_cast<std::size_t>(last - first);
+  constexpr std::size_t BLOCK = GiveUpPace::STEP;
+  for (std::size_t at = 0; at < n; at += BLOCK) {
+    const std::size_t end = std::min(at + BLOCK, n);
+    std::sort(first + at, first + end, less);
+    if (!pace.done(end - at)) return false;
+  }
+  for (std::size_t width = BLOCK; width < n; width *= 2) {
+    for (std::size_t at = 0; at + width < n; at += 2 * width) {
+      const std::size_t end = std::min(at + 2 * width, n);
+      std::inplace_merge(first + at, first + at + width, first + end, less);
+      if (!pace.done(end - at)) return false;
+    }
+  }
+  return true;
+}
+
 // Sorts by eight bytes at depth, then each run of names equal so far by the next eight.
 // Two names that end inside the same eight bytes and agree there are the same name, so
 // every run of more than one goes on past them.
-void sort_keys(SortKey* first, SortKey* last, const std::vector<char>& bytes, std::size_t depth) {
+bool sort_keys(SortKey* first, SortKey* last, const std::vector<char>& bytes, std::size_t depth,
+               GiveUpPace& pace) {
   const char* const base = bytes.data();
   for (SortKey* k = first; k != last; ++k) {
     const std::size_t at = k->start + depth;
     k->key = key_at(base + at, bytes.size() - at);
   }
-  std::sort(first, last, [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+  if (!sort_by_key(first, last, pace)) return false;
   for (SortKey* run = first; run != last;) {
     SortKey* end = run + 1;
     while (end != last && end->key == run->key) ++end;
-    if (end - run > 1) sort_keys(run, end, bytes, depth + 8);
+    if (end - run > 1 && !sort_keys(run, end, bytes, depth + 8, pace)) return false;
     run = end;
   }
+  return true;
 }
 
 }  // namespace
 
-void NameList::sort() {
+bool NameList::sort(const std::function<bool()>& give_up) {
   std::vector<SortKey> keys(starts_.size());
   for (std::size_t i = 0; i < keys.size(); ++i) keys[i].start = starts_[i];
-  sort_keys(keys.data(), keys.data() + keys.size(), bytes_, 0);
+  GiveUpPace pace(give_up);
+  if (!sort_keys(keys.data(), keys.data() + keys.size(), bytes_, 0, pace)) return false;
   for (std::size_t i = 0; i < keys.size(); ++i) starts_[i] = keys[i].start;
+  return true;
 }
 
-bool FileSearch::first(const char* pattern) {
+bool FileSearch::first(const char* pattern, const std::function<bool()>& give_up) {
   matches_.clear();
   index_ = 0;
+  given_up_ = false;
+  GiveUpPace pace(give_up);
   std::string pat = pattern != nullptr ? pattern : "";
   const auto slash = pat.rfind('/');
   folder_ = slash == std::string::npos ? std::string(1, '.')
@@ -259,10 +308,16 @@ bool FileSearch::first(const char* pattern) {
         if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
       }
       if (!matches_.add(e->d_name, std::strlen(e->d_name))) break;
+      // Reading a name costs several times what sorting one does.
+      if (!pace.done(8)) break;
     }
     ::closedir(d);
   }
-  matches_.sort();
+  given_up_ = !pace.done(0) || !matches_.sort(give_up) || (give_up && give_up());
+  if (given_up_) {
+    matches_.clear();
+    return false;
+  }
   return next();
 }
 

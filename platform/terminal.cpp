@@ -120,6 +120,7 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   void present(const Machine& m) override;
   void poll_input(Machine& m) override;
   void poll_mouse(Machine& m) override;
+  void take_typed_keys(Machine& m) override;
   void wait_input(Machine& m, int timeout_ms) override;
   bool wait_input_or(Machine& m, int fd) override;
   bool sleep_until_input(Machine& m, int wait, int data_fd);
@@ -535,6 +536,19 @@ void TerminalBackend::poll_mouse(Machine& m) {
     return;
   }
   if (!read_input(m, false)) die(SIGHUP);
+}
+
+void TerminalBackend::take_typed_keys(Machine& m) {
+  if (!started_ || stopped_) return;
+  handle_signals(&m);  // Ctrl-C ends a program busy with a big folder, too
+  if (hold_reads_ > 0) return;
+  if (!read_input(m, false)) die(SIGHUP);
+  if (m.keys.empty() && decoder_.waiting()) {
+    // A lone Esc is told from the start of a longer key only by the time that follows it.
+    pollfd p{fd_, POLLIN, 0};
+    ::poll(&p, 1, decoder_.timeout_ms(monotonic_ms()));
+    if (!read_input(m, false)) die(SIGHUP);
+  }
 }
 
 void TerminalBackend::wait_input(Machine& m, int timeout_ms) {
