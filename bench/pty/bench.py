@@ -187,17 +187,8 @@ def esc_to_exit(argv, answer):
         t.end()
         return None
     since = t.key(b"\x1b", b"\x1b")
-    end = since + 5.0
-    while time.monotonic() < end:
-        t.pump(time.monotonic() + 0.001)
-        pid, _ = os.waitpid(t.pid, os.WNOHANG)
-        if pid == t.pid:
-            took = (time.monotonic() - since) * 1000
-            os.close(t.fd)
-            shutil.rmtree(t.runtime, ignore_errors=True)
-            return took
-    t.end()
-    return None
+    from_fork = t.run_to_end()
+    return None if from_fork is None else from_fork - (since - t.t0) * 1000
 
 
 def per_key_and_idle(argv):
@@ -256,18 +247,19 @@ def run_all(folder):
         (f"idle wake-ups per s ({IDLE_SECONDS:g} s)", "wakeups", "{:.1f}"),
     ]:
         print(f"{label:34}" + "".join(f"{fmt(r.get(key), f):>10}" for r in rows.values()))
-    print(f"\nfrom Esc (typed once the first frame is whole) to the exit, median of {RUNS} runs, ms")
-    menus = commands()
-    print(f"{'':34}" + "".join(f"{n:>10}" for n in menus))
+    exit_table("from Esc (typed once the first frame is whole) to the exit", commands(),
+               esc_to_exit, 34, 10)
+    exit_table("from the fork to the exit", one_shot_commands(), whole_run, 28, 20)
+
+
+def exit_table(title, programs, measure, label_width, width):
+    """The medians of measure (ms) per program, with the answer at once and with none."""
+    fmt = lambda v: "-" if v is None else f"{v:.1f}"
+    print(f"\n{title}, median of {RUNS} runs, ms")
+    print(f"{'':{label_width}}" + "".join(f"{n:>{width}}" for n in programs))
     for label, answer in (("answer at once", 0.0), ("no answer", None)):
-        runs = interleaved(esc_to_exit, list(menus.values()), answer)
-        print(f"{label:34}" + "".join(f"{fmt(median(r), '{:.1f}'):>10}" for r in runs))
-    print(f"\nfrom the fork to the exit, median of {RUNS} runs, ms")
-    shots = one_shot_commands()
-    print(f"{'':28}" + "".join(f"{n:>20}" for n in shots))
-    for label, answer in (("answer at once", 0.0), ("no answer", None)):
-        runs = interleaved(whole_run, list(shots.values()), answer)
-        print(f"{label:28}" + "".join(f"{fmt(median(r), '{:.1f}'):>20}" for r in runs))
+        runs = interleaved(measure, list(programs.values()), answer)
+        print(f"{label:{label_width}}" + "".join(f"{fmt(median(r)):>{width}}" for r in runs))
 
 
 if __name__ == "__main__":
