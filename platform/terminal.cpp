@@ -649,8 +649,10 @@ void TerminalBackend::suspend() {
   // place is learned now, by number, to be put back by it afterwards. The question is
   // asked from the saved place; the screen is drawn whole again after the child.
   if (alt_ && !position_.known() && !position_.outstanding()) {
+    const std::size_t before = out_.size();
     out_ += kCursorBack;
     query_cursor();
+    if (!position_.outstanding()) out_.resize(before);  // not asked: the cursor stays
     flush();
   }
   // An answer still on its way would reach the child program.
