@@ -225,25 +225,28 @@ class GiveUpPace {
   bool given_up_ = false;
 };
 
-// Sorts by key: blocks of STEP keys each, then merged pairwise, so that the pace is asked
-// between steps of bounded work however many keys there are.
-bool sort_by_key(SortKey* first, SortKey* last, GiveUpPace& pace) {
-  const auto less = [](const SortKey& a, const SortKey& b) { return a.key < b.key; };
-  const auto n = static_cast<std::size_t>(last - first);
-  constexpr std::size_t BLOCK = GiveUpPace::STEP;
-  for (std::size_t at = 0; at < n; at += BLOCK) {
-    const std::size_t end = std::min(at + BLOCK, n);
-    std::sort(first + at, first + end, less);
-    if (!pace.done(end - at)) return false;
-  }
-  for (std::size_t width = BLOCK; width < n; width *= 2) {
-    for (std::size_t at = 0; at + width < n; at += 2 * width) {
-      const std::size_t end = std::min(at + 2 * width, n);
-      std::inplace_merge(first + at, first + at + width, first + end, less);
-      if (!pace.done(end - at)) return false;
+// Sorts by key: split in place around a pivot (smaller keys, equal ones, greater ones)
+// until the parts are at most STEP keys, each then sorted whole, so that the pace is asked
+// between steps of bounded work however many keys there are, and no memory is added. A
+// split that goes too deep (keys chosen against the pivot rule) sorts the rest whole.
+bool sort_by_key(SortKey* first, SortKey* last, GiveUpPace& pace, int depth_left) {
+  while (last - first > static_cast<std::ptrdiff_t>(GiveUpPace::STEP) && depth_left-- > 0) {
+    const uint64_t a = first->key, b = first[(last - first) / 2].key, c = last[-1].key;
+    const uint64_t pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+    SortKey* const equal = std::partition(first, last, [pivot](const SortKey& k) { return k.key < pivot; });
+    SortKey* const greater = std::partition(equal, last, [pivot](const SortKey& k) { return k.key == pivot; });
+    if (!pace.done(static_cast<std::size_t>(last - first))) return false;
+    // The smaller part first, the larger one in this loop: the depth of calls stays small.
+    if (equal - first < last - greater) {
+      if (!sort_by_key(first, equal, pace, depth_left)) return false;
+      first = greater;
+    } else {
+      if (!sort_by_key(greater, last, pace, depth_left)) return false;
+      last = equal;
     }
   }
-  return true;
+  std::sort(first, last, [](const SortKey& x, const SortKey& y) { return x.key < y.key; });
+  return pace.done(static_cast<std::size_t>(last - first));
 }
 
 // Sorts by eight bytes at depth, then each run of names equal so far by the next eight.
@@ -256,7 +259,8 @@ bool sort_keys(SortKey* first, SortKey* last, const std::vector<char>& bytes, st
     const std::size_t at = k->start + depth;
     k->key = key_at(base + at, bytes.size() - at);
   }
-  if (!sort_by_key(first, last, pace)) return false;
+  const auto count = static_cast<std::size_t>(last - first);
+  if (!sort_by_key(first, last, pace, 2 * static_cast<int>(std::bit_width(count)))) return false;
   for (SortKey* run = first; run != last;) {
     SortKey* end = run + 1;
     while (end != last && end->key == run->key) ++end;
