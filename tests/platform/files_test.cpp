@@ -117,7 +117,7 @@ TEST(NameListTest, SortsInByteOrder) {
   EXPECT_STREQ(list[list.size() - 1], "\xC3\xA9t\xC3\xA9");
 }
 
-// A list of many blocks is sorted block by block and merged, asking the caller between
+// A list of many steps of work is split and sorted part by part, asking the caller between
 // steps whether to give up: the order is whole when it never does, and the sort ends at
 // the first yes.
 TEST(NameListTest, ABigSortAsksToGiveUpAndStopsAtYes) {
