@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
   run_in_frame(frame, [argv] {
     PickList list;
     init_pick_list(list, argv[1], argv[2]);
-    if (scan_directory(argv[3], list) != PICK_OK) {
+    const int scanned = scan_directory(argv[3], list);
+    if (scanned == PICK_GIVEN_UP) return EXIT_NOT_WRITTEN;
+    if (scanned != PICK_OK) {
       show_error_box(not_found_message(argv[3]));
       return EXIT_NOT_WRITTEN;
     }

@@ -28,6 +28,7 @@ constexpr int PICK_OK = 0;
 constexpr int PICK_NONE_FOUND = 3;   // scan: nothing matched
 constexpr int PICK_NONE_MARKED = 3;  // writer: nothing marked, the file is left alone
 constexpr int PICK_CANNOT_WRITE = 4;
+constexpr int PICK_GIVEN_UP = 5;     // scan: Esc typed while the folder was read
 
 struct PickList {
   int16_t column = 0;   // the window's left column, argument x
@@ -69,7 +70,9 @@ enum PickCommand : int {
 
 void print_usage();
 void init_pick_list(PickList& list, const char* x, const char* y);
-// Fills the entries with the matching files, sorted by name. PICK_OK or PICK_NONE_FOUND.
+// Fills the entries with the matching files, sorted by name. PICK_OK, PICK_NONE_FOUND, or
+// PICK_GIVEN_UP when the first key typed while a big folder is read is Esc (taken): the
+// list would only be closed by it, so the program ends as that Esc ends it, at once.
 int scan_directory(const char* target_path, PickList& list);
 // True when the name can be listed: one line of the selection file must hold it.
 bool listable_name(std::string_view name);

@@ -61,7 +61,13 @@ int scan_directory(const char* target_path, PickList& list) {
   const std::string path = target_path;
   if (path.empty() || path.back() == '/') return PICK_NONE_FOUND;
   FileSearch found;
-  if (!found.first(target_path)) return PICK_NONE_FOUND;
+  const auto abort_typed = [] {
+    uint16_t key = 0;
+    if (!peek_typed_key(key) || map_pick_key(key) != PICK_ABORT) return false;
+    read_key();
+    return true;
+  };
+  if (!found.first(target_path, abort_typed)) return found.given_up() ? PICK_GIVEN_UP : PICK_NONE_FOUND;
   list.names = found.take_names();
   list.names.keep_if([](const char* name) { return listable_name(name); });
   list.marks.assign(list.names.size(), 0);

@@ -203,36 +203,89 @@ uint64_t key_at(const char* p, std::size_t readable) {
   }
 }
 
+// Asks a caller's give_up after about this many names of work (a few milliseconds), never
+// more often: the question may cost a system call.
+class GiveUpPace {
+ public:
+  explicit GiveUpPace(const std::function<bool()>& give_up) : give_up_(give_up) {}
+  static constexpr std::size_t STEP = std::size_t{1} << 15;
+  // Notes n names of work done; false once the caller has given up.
+  bool done(std::size_t n) {
+    if (given_up_ || !give_up_) return !given_up_;
+    done_ += n;
+    if (done_ < STEP) return true;
+    done_ = 0;
+    given_up_ = give_up_();
+    return !given_up_;
+  }
+
+ private:
+  const std::function<bool()>& give_up_;
+  std::size_t done_ = 0;
+  bool given_up_ = false;
+};
+
+// Sorts by key: split in place around a pivot (smaller keys, equal ones, greater ones)
+// until the parts are at most STEP keys, each then sorted whole, so that the pace is asked
+// between steps of bounded work however many keys there are, and no memory is added. A
+// split that goes too deep (keys chosen against the pivot rule) sorts the rest whole.
+bool sort_by_key(SortKey* first, SortKey* last, GiveUpPace& pace, int depth_left) {
+  while (last - first > static_cast<std::ptrdiff_t>(GiveUpPace::STEP) && depth_left-- > 0) {
+    const uint64_t a = first->key, b = first[(last - first) / 2].key, c = last[-1].key;
+    const uint64_t pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+    SortKey* const equal = std::partition(first, last, [pivot](const SortKey& k) { return k.key < pivot; });
+    SortKey* const greater = std::partition(equal, last, [pivot](const SortKey& k) { return k.key == pivot; });
+    if (!pace.done(static_cast<std::size_t>(last - first))) return false;
+    // The smaller part first, the larger one in this loop: the depth of calls stays small.
+    if (equal - first < last - greater) {
+      if (!sort_by_key(first, equal, pace, depth_left)) return false;
+      first = greater;
+    } else {
+      if (!sort_by_key(greater, last, pace, depth_left)) return false;
+      last = equal;
+    }
+  }
+  std::sort(first, last, [](const SortKey& x, const SortKey& y) { return x.key < y.key; });
+  return pace.done(static_cast<std::size_t>(last - first));
+}
+
 // Sorts by eight bytes at depth, then each run of names equal so far by the next eight.
 // Two names that end inside the same eight bytes and agree there are the same name, so
 // every run of more than one goes on past them.
-void sort_keys(SortKey* first, SortKey* last, const std::vector<char>& bytes, std::size_t depth) {
+bool sort_keys(SortKey* first, SortKey* last, const std::vector<char>& bytes, std::size_t depth,
+               GiveUpPace& pace) {
   const char* const base = bytes.data();
   for (SortKey* k = first; k != last; ++k) {
     const std::size_t at = k->start + depth;
     k->key = key_at(base + at, bytes.size() - at);
   }
-  std::sort(first, last, [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+  const auto count = static_cast<std::size_t>(last - first);
+  if (!sort_by_key(first, last, pace, 2 * static_cast<int>(std::bit_width(count)))) return false;
   for (SortKey* run = first; run != last;) {
     SortKey* end = run + 1;
     while (end != last && end->key == run->key) ++end;
-    if (end - run > 1) sort_keys(run, end, bytes, depth + 8);
+    if (end - run > 1 && !sort_keys(run, end, bytes, depth + 8, pace)) return false;
     run = end;
   }
+  return true;
 }
 
 }  // namespace
 
-void NameList::sort() {
+bool NameList::sort(const std::function<bool()>& give_up) {
   std::vector<SortKey> keys(starts_.size());
   for (std::size_t i = 0; i < keys.size(); ++i) keys[i].start = starts_[i];
-  sort_keys(keys.data(), keys.data() + keys.size(), bytes_, 0);
+  GiveUpPace pace(give_up);
+  if (!sort_keys(keys.data(), keys.data() + keys.size(), bytes_, 0, pace)) return false;
   for (std::size_t i = 0; i < keys.size(); ++i) starts_[i] = keys[i].start;
+  return true;
 }
 
-bool FileSearch::first(const char* pattern) {
+bool FileSearch::first(const char* pattern, const std::function<bool()>& give_up) {
   matches_.clear();
   index_ = 0;
+  given_up_ = false;
+  GiveUpPace pace(give_up);
   std::string pat = pattern != nullptr ? pattern : "";
   const auto slash = pat.rfind('/');
   folder_ = slash == std::string::npos ? std::string(1, '.')
@@ -259,10 +312,16 @@ bool FileSearch::first(const char* pattern) {
         if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
       }
       if (!matches_.add(e->d_name, std::strlen(e->d_name))) break;
+      // Reading a name costs several times what sorting one does.
+      if (!pace.done(8)) break;
     }
     ::closedir(d);
   }
-  matches_.sort();
+  given_up_ = !pace.done(0) || !matches_.sort(give_up) || (give_up && give_up());
+  if (given_up_) {
+    matches_.clear();
+    return false;
+  }
   return next();
 }
 

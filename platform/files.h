@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -61,8 +62,10 @@ class NameList {
       if (keep(static_cast<const char*>(bytes_.data() + start))) starts_[kept++] = start;
     starts_.resize(kept);
   }
-  // Puts the names in byte order.
-  void sort();
+  // Puts the names in byte order. give_up (when given) is asked every few milliseconds of
+  // work: when it says yes, the sort stops there, the order is left partial, and false is
+  // returned.
+  bool sort(const std::function<bool()>& give_up = nullptr);
   void clear();
   void reserve_bytes(std::size_t size) { bytes_.reserve(size); }
 
@@ -76,8 +79,12 @@ class NameList {
 // and hidden names do not. Names come back sorted.
 class FileSearch {
  public:
-  // Lists the pattern's matches and takes the first; false when there is none.
-  bool first(const char* pattern);
+  // Lists the pattern's matches and takes the first; false when there is none. A caller
+  // that lets its user give up on a big folder passes give_up: asked every few
+  // milliseconds while the folder is read and sorted; when it says yes the search ends
+  // there, false, with given_up() true.
+  bool first(const char* pattern, const std::function<bool()>& give_up = nullptr);
+  bool given_up() const { return given_up_; }
   // Takes the next match; false after the last.
   bool next();
   // The match taken: its name as the file system holds it, and its size (0 when the file
@@ -92,6 +99,7 @@ class FileSearch {
   NameList matches_;
   std::size_t index_ = 0;
   std::string name_;
+  bool given_up_ = false;
 };
 
 // Writes size bytes as the whole new content of the file at path. They go to a new file

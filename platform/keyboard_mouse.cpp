@@ -105,6 +105,15 @@ uint8_t bios_shift_state() { return machine().shift; }
 
 bool key_in_buffer() { return !machine().keys.empty(); }
 
+bool bios_peek_typed_key(uint16_t& word) {
+  Machine& m = machine();
+  if (m.keys.empty())
+    if (Backend* b = current_backend()) b->take_typed_keys(m);
+  if (m.keys.empty()) return false;
+  word = m.keys.front().word;
+  return true;
+}
+
 bool stream_ready(int fd, int timeout_ms) {
   pollfd p{fd, POLLIN, 0};
   int ready;

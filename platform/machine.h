@@ -94,6 +94,11 @@ class Backend {
   virtual void poll_input(Machine& m) = 0;
   // The same for a read of the mouse driver's state.
   virtual void poll_mouse(Machine& m) { poll_input(m); }
+  // For a program busy with other work that looks whether its user has given up: takes
+  // keys typed so far without showing anything, and waits out a key whose bytes have
+  // begun to come (a lone Esc, ESCDELAY). The headless display's keys come only when the
+  // program waits for them.
+  virtual void take_typed_keys(Machine&) {}
   // wait_input_or_stream (pc.h): shows what changed, takes input already pending, and when
   // there is none waits for input or for fd; whether fd is ready.
   virtual bool wait_input_or(Machine& m, int fd) = 0;

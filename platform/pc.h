@@ -122,6 +122,11 @@ bool key_waiting();
 uint16_t bios_read_key();
 // True when a key is in the keyboard buffer now; never waits.
 bool key_in_buffer();
+// Function 01h as a program busy with other work calls it: takes the keys typed so far
+// (waiting at most out a key whose bytes have begun to come) and tells the first one's
+// key word, which stays in the buffer; false when none is waiting. The headless display
+// gives none: its script is taken only as the program waits for input.
+bool bios_peek_typed_key(uint16_t& word);
 // For a program that waits for its data and its user at once (a gauge fed through a
 // pipe): waits until a key or a mouse event comes or fd has something to read (data, its
 // end, an error), and returns whether fd is ready. Nothing else wakes it: no clock, and no

@@ -3,9 +3,11 @@
 // program's own streams.
 //
 // Every sequence this file (and the renderer in term_output.cpp) sends:
-//   ESC [ 6 n             ask for the cursor position (ESC [ line ; col R): with the first
-//                         frame, at start only where a kept screen of this session may
-//                         still show, and as a barrier after mouse reporting at stop
+//   ESC [ 6 n             ask for the cursor position (ESC [ line ; col R): at start only
+//                         where a kept screen of this session may still show; with the
+//                         first frame only on a terminal without line-absolute moves;
+//                         before a child gets the terminal; and as a barrier after mouse
+//                         reporting at stop
 //   ESC [ ? 1000 h / l    mouse button reporting on / off
 //   ESC [ ? 1002 h / l    also report motion while a button is held (drag) on / off
 //   ESC [ ? 1006 h / l    SGR form of the reports (ESC [ < b ; col ; line M/m) on / off
@@ -42,8 +44,8 @@
 //          raw mode (keys typed ahead stay in the tty's queue and are read as keys);
 //          signals (term_signals.h); Meta sends ESC; mouse reporting.
 //   first read of the console's state: the screen the run starts from (term_kept.h).
-//   first frame: the cursor query (term_position.h), the cursor's place saved, the
-//          alternate screen, drawing state.
+//   first frame: the cursor query where needed (term_position.h), the cursor's place
+//          saved, the alternate screen, drawing state.
 //   stop:  an outstanding answer taken (up to CursorQuery::LATE_MS after the question);
 //          everything but raw mode undone; the kept screen painted, the cursor placed and
 //          the screen recorded; keys typed ahead pushed back (term_typeahead.h); raw mode
@@ -120,6 +122,7 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   void present(const Machine& m) override;
   void poll_input(Machine& m) override;
   void poll_mouse(Machine& m) override;
+  void take_typed_keys(Machine& m) override;
   void wait_input(Machine& m, int timeout_ms) override;
   bool wait_input_or(Machine& m, int fd) override;
   bool sleep_until_input(Machine& m, int wait, int data_fd);
@@ -398,10 +401,13 @@ void TerminalBackend::cursor_back_to(std::string bytes) {
 void TerminalBackend::present(const Machine& m) {
   if (!started_ || stopped_ || stack_.given_back() || !m.drawn) return;
   if (!alt_) {
-    // Where the cursor stands is asked with the take-over and taken when it comes: the
-    // frame does not wait for it. It is needed only if the run leaves its screen or
-    // hands the terminal to a child.
-    if (!position_.known() && !position_.outstanding()) query_cursor();
+    // Where the cursor stands is a number the run needs only to leave its screen on a
+    // terminal that cannot move to a line and keep the column (the start column is
+    // otherwise the saved place's, ESC 8 and a line-absolute move), or to hand the terminal
+    // to a child (asked then, suspend()). Asking costs the end of the run a wait for the
+    // answer, up to LATE_MS where none comes. It is asked with the take-over and taken
+    // when it comes: the frame does not wait for it.
+    if (!caps_.line_absolute && !position_.known() && !position_.outstanding()) query_cursor();
     cursor_back_ = kCursorBack;
     cursor_change_ = stack_.size();
     push({.set = kCursorSave, .undo = cursor_back_, .kept_for_child = true, .snapshot = true});
@@ -537,6 +543,19 @@ void TerminalBackend::poll_mouse(Machine& m) {
   if (!read_input(m, false)) die(SIGHUP);
 }
 
+void TerminalBackend::take_typed_keys(Machine& m) {
+  if (!started_ || stopped_) return;
+  handle_signals(&m);  // Ctrl-C ends a program busy with a big folder, too
+  if (hold_reads_ > 0) return;
+  if (!read_input(m, false)) die(SIGHUP);
+  if (m.keys.empty() && decoder_.waiting()) {
+    // A lone Esc is told from the start of a longer key only by the time that follows it.
+    pollfd p{fd_, POLLIN, 0};
+    ::poll(&p, 1, decoder_.timeout_ms(monotonic_ms()));
+    if (!read_input(m, false)) die(SIGHUP);
+  }
+}
+
 void TerminalBackend::wait_input(Machine& m, int timeout_ms) {
   if (!started_ || stopped_) return;
   present(m);
@@ -631,6 +650,16 @@ void TerminalBackend::stopped_by_user() {
 
 void TerminalBackend::suspend() {
   if (!started_ || stopped_) return;
+  // The child may save a cursor place of its own over the run's (ESC 7): the run's start
+  // place is learned now, by number, to be put back by it afterwards. The question is
+  // asked from the saved place; the screen is drawn whole again after the child.
+  if (alt_ && !position_.known() && !position_.outstanding()) {
+    const std::size_t before = out_.size();
+    out_ += kCursorBack;
+    query_cursor();
+    if (!position_.outstanding()) out_.resize(before);  // not asked: the cursor stays
+    flush();
+  }
   // An answer still on its way would reach the child program.
   await_late_answer(machine());
   stack_.give_back(*this, true);

@@ -21,6 +21,10 @@ bool open_display(bool quiet = false, bool mouse = true);
 bool key_waiting();
 // True when a key is in the keyboard buffer; never waits.
 bool key_in_buffer();
+// For a program busy with other work: takes the keys typed so far and gives the first
+// one's key word, which stays in the buffer; false when none is waiting. Waits at most
+// out a key that has begun to come (a lone Esc); gives nothing in the headless display.
+bool peek_typed_key(uint16_t& key);
 // For a program fed through a pipe: waits until a key or a mouse event comes or fd has
 // something to read (data, its end, an error); true when fd is ready. No clock and no
 // PELMORA_TIMEOUT wake it. In the headless display the data comes first: a script token

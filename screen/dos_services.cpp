@@ -13,6 +13,7 @@ bool open_display(bool quiet, bool mouse) {
 void exit_program(int code) { pc::exit_program(code); }
 bool key_waiting() { return pc::key_waiting(); }
 bool key_in_buffer() { return pc::key_in_buffer(); }
+bool peek_typed_key(uint16_t& key) { return pc::bios_peek_typed_key(key); }
 bool wait_key_or_stream(int fd) { return pc::wait_input_or_stream(fd); }
 void beep() { pc::beep(); }
 std::string to_screen_text(const std::string& text) { return pc::utf8_to_cp437(text); }

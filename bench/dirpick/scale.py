@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """DirPick on large folders, side by side with fzf reading find, dialog --fselect and the
-floor `find DIR -maxdepth 1 -type f | LC_ALL=C sort`: the time until the window shows and
-the peak memory, at each folder size, in runs interleaved over the contenders. See
-README.md."""
+floor `find DIR -maxdepth 1 -type f | LC_ALL=C sort`: the time until the window shows, the
+peak memory and the time from Esc to the shell's return, at each folder size, in runs
+interleaved over the contenders. See README.md."""
 import math, os, subprocess, sys, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "menu"))
@@ -56,6 +56,43 @@ def pane_run(name, shell_line, marker, proc_name):
     return ms, mib
 
 
+# Esc is typed this long after the start in the runs that give up while the folder is
+# still being read (DirPick and fzf both take longer than that at 100,000 files).
+EARLY_ESC_S = float(os.environ.get("EARLY_ESC_S", "0.3"))
+
+
+def esc_run(name, shell_line, marker, early):
+    """Runs shell_line (no exec: the shell notes the time it comes back) in a fresh 80 x 25
+    pane and types Esc: once marker has reached the terminal and the output rests, or,
+    when early, EARLY_ESC_S after the start. The ms from the Esc to the shell's return."""
+    endfile = os.path.join(common.WORK, name + ".end")
+    line = f"{shell_line}; printf %s $EPOCHREALTIME > {endfile}"
+    env = "TERM=xterm-256color LANG=C.UTF-8 FZF_DEFAULT_OPTS="
+    if early:
+        common.recorded_pane(name, 600)
+        tmux("respawn-pane", "-k", "-t", name, f"env {env} bash --norc --noprofile -c {q([line])}")
+        time.sleep(EARLY_ESC_S)
+    else:
+        ms, out, started = common.pane_until_shown(name, line, marker, 120, env=env)
+        if ms is None:
+            tmux("kill-session", "-t", name, check=False)
+            return None
+        common.Recorder(out).burst(started, limit=10.0)
+    esc_at = time.time()
+    tmux("send-keys", "-t", name, "Escape")
+    took = None
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        try:
+            with open(endfile) as f:
+                took = (float(f.read()) - esc_at) * 1000
+                break
+        except (OSError, ValueError):
+            time.sleep(0.002)
+    tmux("kill-session", "-t", name, check=False)
+    return took
+
+
 def contenders(folder, files, sel):
     kit = lambda path: (f"exec {q([path, '10', '5', folder + '/*', sel])} 2>/dev/null",
                         b"Select File(s)", "bash")
@@ -85,30 +122,39 @@ def main():
             names = ["find|sort"] + list(cs)
             times = {n: [] for n in names}
             mems = {n: [] for n in names}
+            escs = {(n, early): [] for n in cs for early in (False, True)}
             for r in range(RUNS):
                 order = names[r % len(names):] + names[:r % len(names)]  # interleaved
                 for n in order:
                     if n == "find|sort":
                         times[n].append(floor_ms(folder))
                         continue
-                    ms, mib = pane_run(f"{n.replace('<', '-').replace('|', '-')}-{files}-{r}", *cs[n])
+                    tag = f"{n.replace('<', '-').replace('|', '-')}-{files}-{r}"
+                    ms, mib = pane_run(tag, *cs[n])
                     times[n].append(ms)
                     mems[n].append(mib)
-            results[files] = (names, times, mems)
+                    line = cs[n][0].removeprefix("exec ")
+                    for early in (False, True):
+                        escs[(n, early)].append(
+                            esc_run(f"{tag}-esc{int(early)}", line, cs[n][1], early))
+            results[files] = (names, times, mems, escs)
     finally:
         tmux("kill-server", check=False)
         subprocess.run(["rm", "-rf", common.WORK])
     fmt = lambda v, f: "-" if v is None else f.format(v)
-    for files, (names, times, mems) in results.items():
+    for files, (names, times, mems, escs) in results.items():
         floor = med(times["find|sort"])
-        print(f"\n{files} files, {RUNS} interleaved runs; medians, spread min-max")
-        print(f"{'':12}{'window ms':>11}{'spread':>17}{'x floor':>9}{'peak MiB':>10}")
+        print(f"\n{files} files, {RUNS} interleaved runs; medians, spread min-max; Esc: from "
+              f"the Esc to the shell's return, typed at the window / {EARLY_ESC_S:g} s after the start")
+        print(f"{'':12}{'window ms':>11}{'spread':>17}{'x floor':>9}{'peak MiB':>10}"
+              f"{'Esc at window':>15}{'Esc early':>11}")
         for n in names:
             t = [x for x in times[n] if x is not None]
             m = med(times[n])
             spread = f"{min(t):.0f}-{max(t):.0f}" if t else "-"
+            esc = lambda early: fmt(med(escs.get((n, early), [])), '{:.0f}')
             print(f"{n:12}{fmt(m, '{:.0f}'):>11}{spread:>17}{fmt(m / floor if m else None, '{:.2f}'):>9}"
-                  f"{fmt(med(mems[n]), '{:.1f}'):>10}")
+                  f"{fmt(med(mems[n]), '{:.1f}'):>10}{esc(False):>15}{esc(True):>11}")
     if len(results) >= 2:
         a, b = sorted(results)[0], sorted(results)[-1]
         print(f"\ntime exponent from {a} to {b} files (1.0 is linear):")

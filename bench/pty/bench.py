@@ -2,8 +2,9 @@
 """Pelmora, dialog --menu and whiptail --menu on a pseudo-terminal this script plays the
 terminal of (80 x 25, TERM=xterm-256color): every byte is timestamped, and the cursor
 position query (ESC [ 6 n) is answered at once, 20 ms late, or never. Prints side by side:
-the time to the first whole frame in each case, its bytes, bytes per Down, and wake-ups
-per second while idle (context switches from /proc). See README.md."""
+the time to the first whole frame in each case, its bytes, bytes per Down, wake-ups per
+second while idle (context switches from /proc), and the time from Esc to the exit. See
+README.md."""
 import os, pty, select, shutil, signal, struct, sys, fcntl, tempfile, termios, time
 
 PELMORA = sys.argv[1] if len(sys.argv) > 1 else "build/bin/pelmora"
@@ -177,6 +178,19 @@ def whole_run(argv, answer):
     return Term(argv, answer).run_to_end()
 
 
+def esc_to_exit(argv, answer):
+    """ms from the Esc, typed once the first frame is whole, to the exit of one run: the
+    time a user or an expect script waits for the shell to come back."""
+    t = Term(argv, answer)
+    last, _ = t.burst_after(t.t0, must_contain=b"Item 10")
+    if last is None:
+        t.end()
+        return None
+    since = t.key(b"\x1b", b"\x1b")
+    from_fork = t.run_to_end()
+    return None if from_fork is None else from_fork - (since - t.t0) * 1000
+
+
 def per_key_and_idle(argv):
     t = Term(argv, 0.0)
     t.burst_after(t.t0, must_contain=b"Item 10")
@@ -233,12 +247,19 @@ def run_all(folder):
         (f"idle wake-ups per s ({IDLE_SECONDS:g} s)", "wakeups", "{:.1f}"),
     ]:
         print(f"{label:34}" + "".join(f"{fmt(r.get(key), f):>10}" for r in rows.values()))
-    print(f"\nfrom the fork to the exit, median of {RUNS} runs, ms")
-    shots = one_shot_commands()
-    print(f"{'':28}" + "".join(f"{n:>20}" for n in shots))
+    exit_table("from Esc (typed once the first frame is whole) to the exit", commands(),
+               esc_to_exit, 34, 10)
+    exit_table("from the fork to the exit", one_shot_commands(), whole_run, 28, 20)
+
+
+def exit_table(title, programs, measure, label_width, width):
+    """The medians of measure (ms) per program, with the answer at once and with none."""
+    fmt = lambda v: "-" if v is None else f"{v:.1f}"
+    print(f"\n{title}, median of {RUNS} runs, ms")
+    print(f"{'':{label_width}}" + "".join(f"{n:>{width}}" for n in programs))
     for label, answer in (("answer at once", 0.0), ("no answer", None)):
-        runs = interleaved(whole_run, list(shots.values()), answer)
-        print(f"{label:28}" + "".join(f"{fmt(median(r), '{:.1f}'):>20}" for r in runs))
+        runs = interleaved(measure, list(programs.values()), answer)
+        print(f"{label:{label_width}}" + "".join(f"{fmt(median(r)):>{width}}" for r in runs))
 
 
 if __name__ == "__main__":

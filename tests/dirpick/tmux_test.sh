@@ -1,6 +1,6 @@
-# DirPick in a real terminal (tmux, 80 x 25): two files marked with the mouse and F10,
-# and the terminal given back exactly after F10, Esc, Ctrl-C and SIGTERM. $1 is the
-# programs' folder.
+# DirPick in a real terminal (tmux, 80 x 25): two files marked with the mouse and F10, an
+# Esc typed before the folder is read, and the terminal given back exactly after F10, Esc,
+# Ctrl-C and SIGTERM. $1 is the programs' folder.
 . "$(dirname "$0")/../terminal/tmux_lib.sh" "$1" ""
 start_shell
 mkdir -p "$WORK/files"
@@ -67,6 +67,24 @@ marked "Space marks the bar's row" 8 "$look"
 T send-keys -t t F10
 check "F10 after Space: 1" '^rc=1$'
 check "the name marked with Space" '^alpha\.txt$'
+
+# An Esc typed before the folder has been read ends DirPick as it ends the window, but
+# without showing it: the user of a big folder does not wait for the rest of it. The
+# command line holds DirPick back until the Esc is in the terminal's queue. Everything the
+# pane is sent is kept, so a window shown and taken down again is seen.
+rm -f "$WORK/sel" "$WORK/shown"
+T pipe-pane -t t "cat >'$WORK/shown'"
+run "clear; stty -icanon -echo; for i in \$(seq 1000); do read -t 0 && break; sleep 0.01; done; $PICK; echo rc-ahead=\$?; stty icanon echo"
+T send-keys -t t Escape
+check "an Esc typed ahead: 0" '^rc-ahead=0$'
+T pipe-pane -t t
+if grep -aq 'Select File' "$WORK/shown"; then
+  echo "FAIL: an Esc typed ahead: the window was shown"; FAILED=1
+else
+  echo "ok: an Esc typed ahead: no window shown"
+fi
+[ -e "$WORK/sel" ] && { echo "FAIL: an Esc typed ahead: a selection file was written"; FAILED=1; }
+wait_prompt
 
 end_with f10 "IC F10" 1
 end_with esc Escape 0

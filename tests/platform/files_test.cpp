@@ -151,6 +151,37 @@ TEST(NameListTest, SortsInByteOrder) {
   EXPECT_STREQ(list[list.size() - 1], "\xC3\xA9t\xC3\xA9");
 }
 
+// A list of many steps of work is split and sorted part by part, asking the caller between
+// steps whether to give up: the order is whole when it never does, and the sort ends at
+// the first yes.
+TEST(NameListTest, ABigSortAsksToGiveUpAndStopsAtYes) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 100000; ++i)  // runs of equal first eight bytes, in no order
+    names.push_back("prefix" + std::to_string(i * 7919 % 100000));
+  pc::NameList list;
+  for (const std::string& name : names) list.add(name);
+  int asked = 0;
+  EXPECT_TRUE(list.sort([&] { return ++asked < 0; }));
+  EXPECT_GT(asked, 2);
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(list.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) ASSERT_EQ(list[i], names[i]) << i;
+
+  asked = 0;
+  EXPECT_FALSE(list.sort([&] { return ++asked == 2; }));
+  EXPECT_EQ(asked, 2);
+}
+
+TEST_F(FilesTest, ASearchGivenUpFindsNothing) {
+  make_file("a.txt", "x");
+  pc::FileSearch search;
+  EXPECT_FALSE(search.first((dir_ + "/*").c_str(), [] { return true; }));
+  EXPECT_TRUE(search.given_up());
+  EXPECT_FALSE(search.next());
+  EXPECT_TRUE(search.first((dir_ + "/*").c_str(), [] { return false; }));
+  EXPECT_FALSE(search.given_up());
+}
+
 TEST_F(FilesTest, WholeReadsAndWrites) {
   const std::string path = dir_ + "/data";
   const std::string data(100000, 'x');  // more than a pipe or one write may take at once

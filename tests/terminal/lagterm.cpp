@@ -165,6 +165,10 @@ struct Case {
   std::string want_out{};  // a text the program's standard output holds
   std::vector<std::string> env{};
   int split_ms = 0;  // the keys' bytes one by one, this far apart
+  bool together = false;  // the keys in one write, as typed ahead all at once
+  // Cursor position questions the session's runs ask: a run that needs no number asks
+  // none, and so its end waits for no answer, also on a terminal that never answers.
+  int want_queries = 0;
   bool capture_out = false;  // standard output to the harness, not the terminal
   // Run in a new session on the same terminal after the case's own run: what it shows
   // must not hold next_absent (the first session's kept screen); its exit code is
@@ -313,6 +317,11 @@ Result run_session(const std::string& bin, const Case& c, const std::string& dir
       typed_at = now;
       int64_t at = now;
       for (const std::string& k : c.keys) {
+        if (c.together) {
+          if (to_program.empty()) to_program.emplace_back(at + c.delay, "");
+          to_program.back().second += k;
+          continue;
+        }
         if (c.split_ms > 0) {
           for (char b : k) {
             to_program.emplace_back(at + c.delay, std::string(1, b));
@@ -430,6 +439,8 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
     }
     cs.push_back(c);
   };
+  // A first run asks nothing on a terminal that moves to a line and keeps the column: its
+  // start place is the terminal's saved one.
   add({.name = "pelmora", .argv = {"pelmora", "10", "5", "T", "A", "B", "C"}, .delay = 0,
        .keys = {kDown, kDown, "\r"}, .want_exit = 3, .want_line = START_LINE,
        .want_col = START_COL});
@@ -450,7 +461,7 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
   // that marks their end, are the program's, not the shell's.
   add({.name = "pelmora click", .argv = {"pelmora", "10", "5", "T", "A", "B", "C"}, .delay = 0,
        .keys = {kClickB, kReleaseB, kClickB, kReleaseB}, .want_exit = 2, .want_line = START_LINE,
-       .want_col = START_COL});
+       .want_col = START_COL, .want_queries = 1});
   add({.name = "hasmouse", .argv = {"hasmouse"}, .delay = 0, .want_exit = 1,
        .want_line = START_LINE, .want_col = START_COL});
   // No alternate screen (the Linux console): the kit's screen is erased at the end and the
@@ -479,7 +490,14 @@ std::vector<Case> cases_for(int delay, const std::string& dir) {
   add({.name = "kept, same session",
        .argv = {"pelmora", "10", "5", "FIRST", "A", "B", "/Keep", "/NoWait"}, .delay = 0,
        .want_exit = 1, .want_line = 25, .want_col = START_COL,
-       .then_argv = {"pelmora", "40", "5", "Next", "C", "D", "/Keep", "/NoWait"}});
+       .want_queries = 1, .then_argv = {"pelmora", "40", "5", "Next", "C", "D", "/Keep", "/NoWait"}});
+  // The same, the next run's keys typed ahead with the first run's: the next run does not
+  // ask, as its answer would come behind keys that may be for whatever runs after it.
+  add({.name = "kept, typed ahead",
+       .argv = {"pelmora", "10", "5", "FIRST", "A", "B", "/Keep"}, .delay = 0,
+       .keys = {kDown, "\r", kDown, "\r"}, .want_exit = 2, .want_line = 25,
+       .want_col = START_COL, .together = true,
+       .then_argv = {"pelmora", "40", "5", "Next", "C", "D", "/Keep"}});
   if (delay == 0 || never) {
     // The next session's run keeps nothing: the first session's record is gone after it.
     add({.name = "kept, new session, dropped",
@@ -554,8 +572,10 @@ int main(int argc, char** argv) {
                                                  : out.find(cases[i].want_out) != std::string::npos;
       const bool next_ok = c.next_argv.empty() ||
                            (!r.stale_shown && r.queries == 0 && (c.next_keeps || !r.record_left));
+      const bool queries_ok = c.want_queries < 0 || r.queries == c.want_queries;
       const bool ok = !r.timed_out && r.left.empty() && r.exit_code == c.want_exit &&
-                      r.line == c.want_line && r.col == c.want_col && out_ok && next_ok;
+                      r.line == c.want_line && r.col == c.want_col && out_ok && next_ok &&
+                      queries_ok;
       dprintf(p[1], "%s %-22s exit %3d (want %3d)  left %2zu B %-14s  cursor %2d;%-2d (want %2d;%-2d)  "
                     "queries %d%s\n",
               ok ? "ok  " : "FAIL", c.name.c_str(), r.exit_code, c.want_exit, r.left.size(),
@@ -565,6 +585,7 @@ int main(int argc, char** argv) {
               : !out_ok   ? ("  output \"" + visible(out) + "\"").c_str()
               : r.stale_shown ? "  the last session's screen shown"
               : !next_ok      ? "  the last session's record left"
+              : !queries_ok   ? ("  questions asked, want " + std::to_string(c.want_queries)).c_str()
                               : "");
       if (table) {
         // One cell: bytes left for the shell, the exit cursor wanted and got, whether the
