@@ -175,6 +175,9 @@ std::string utf8_to_cp437(const std::string& text);
 std::string cp437_to_utf8(const std::string& text);
 // The Unicode code point of a code page 437 byte (control range as the PC's glyphs).
 char32_t cp437_to_unicode(uint8_t ch);
+// The code page 437 byte of a code point (the ordinary character first, a control
+// glyph only where none claims it); -1 when the code page has none.
+int unicode_to_cp437(char32_t cp);
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t cp);
 
