@@ -35,8 +35,9 @@ struct PromptBox {
 // Makes the box fit the 80 x 25 screen: the width into 1 to 126, the box moved left or up
 // until it fits, then the field (down to one cell) and last the prompt cut short.
 void fit_prompt_box(PromptBox& box);
-// Upper-cases a to z and cuts the trailing blanks (codes 32 and below).
-void prepare_text(char* text);
+// Upper-cases the typed text (UTF-8, by Unicode's simple mapping; a to z as always) and
+// cuts the trailing blanks (codes 32 and below).
+std::string prepare_text(const std::string& text);
 // Draws the box, runs the edit and stores the answer: ASK_DONE, ASK_ESCAPED or
 // ASK_NOT_STORED. The box is gone afterwards; a storing message stays at the cursor.
 int run_prompt(const PromptBox& box, const char* name, bool hidden);

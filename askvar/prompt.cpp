@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "askvar/askvar.h"
+#include "screen/dos.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
 #include "screen/window.h"
@@ -47,11 +48,10 @@ void fit_prompt_box(PromptBox& box) {
   if (box.y < 1) box.y = 1;
 }
 
-void prepare_text(char* text) {
-  std::size_t len = std::strlen(text);
-  for (std::size_t i = 0; i < len; ++i)
-    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
-  while (len > 0 && static_cast<uint8_t>(text[len - 1]) <= 32) text[--len] = '\0';
+std::string prepare_text(const std::string& text) {
+  std::string out = upper_case_text(text);
+  while (!out.empty() && static_cast<uint8_t>(out.back()) <= 32) out.pop_back();
+  return out;
 }
 
 int run_prompt(const PromptBox& box, const char* name, bool hidden) {
@@ -70,14 +70,16 @@ int run_prompt(const PromptBox& box, const char* name, bool hidden) {
   console_write(box.prompt.data(), box.prompt.size());
 
   uint16_t result = 0;
-  edit_line(value.data(), box.width, prompt_len + 4, 3, result, false, hidden ? HIDDEN_MASK : 0);
+  std::string typed;
+  edit_line(value.data(), box.width, prompt_len + 4, 3, result, false, hidden ? HIDDEN_MASK : 0,
+            &typed);
   if (result == 27) {
     restore_screen(saved);
     return ASK_ESCAPED;
   }
-  prepare_text(value.data());
   restore_screen(saved);
   // A text that begins with a blank is not stored: the variable keeps its value.
-  if (value[0] == ' ') return ASK_DONE;
-  return store_variable(name, value.data()) == StoreStatus::stored ? ASK_DONE : ASK_NOT_STORED;
+  const std::string answer = prepare_text(typed);
+  if (answer[0] == ' ') return ASK_DONE;
+  return store_variable(name, answer.c_str()) == StoreStatus::stored ? ASK_DONE : ASK_NOT_STORED;
 }

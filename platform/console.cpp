@@ -8,11 +8,26 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "machine.h"
+#include "text/text.h"
 
 namespace pc {
 
 namespace {
+
+struct PoolEntry {
+  std::string shown;
+  bool uncertain;
+};
+std::vector<PoolEntry>& cluster_pool() {
+  static std::vector<PoolEntry> pool;
+  return pool;
+}
 
 std::unique_ptr<Backend>& backend_slot() {
   static std::unique_ptr<Backend> backend;
@@ -50,6 +65,63 @@ void scroll_window_up(Machine& m) {
 }
 
 }  // namespace
+
+uint16_t intern_cluster(std::string_view shown, bool uncertain) {
+  static std::unordered_map<std::string, uint16_t> numbers;
+  std::vector<PoolEntry>& pool = cluster_pool();
+  std::string key(shown);
+  const auto it = numbers.find(key);
+  if (it != numbers.end()) return it->second;
+  // 14 bits of the cell's text mark hold the number.
+  if (pool.size() >= 0x3FFF) return 0;
+  pool.push_back(PoolEntry{key, uncertain});
+  const auto number = static_cast<uint16_t>(pool.size());
+  numbers.emplace(std::move(key), number);
+  return number;
+}
+
+const std::string& cluster_text(uint16_t number) {
+  static const std::string none;
+  const std::vector<PoolEntry>& pool = cluster_pool();
+  return number >= 1 && number <= pool.size() ? pool[number - 1u].shown : none;
+}
+
+bool cluster_uncertain(uint16_t number) {
+  const std::vector<PoolEntry>& pool = cluster_pool();
+  return number >= 1 && number <= pool.size() && pool[number - 1u].uncertain;
+}
+
+void append_cell_text(std::string& out, const Cell& c) {
+  const uint16_t number = cluster_number(c);
+  if (number != 0 && !wide_cont(c)) out += cluster_text(number);
+  else append_utf8(out, cp437_to_unicode(c.ch));
+}
+
+int put_text(int col, int line, std::string_view utf8, uint8_t attr, int right) {
+  Machine& m = machine();
+  if (line < 1 || line > SCREEN_LINES) return col;
+  right = std::min(right, SCREEN_COLS);
+  m.drawn = true;
+  text::ClusterReader reader(utf8);
+  text::Cluster c;
+  while (col >= 1 && col <= right && reader.next(c)) {
+    if (c.width == 0) continue;
+    if (c.width == 2 && col == right) {
+      cell_at(m, col++, line) = Cell{' ', attr};
+      break;
+    }
+    // Code page 437 characters stay bytes: the screen of an ASCII or code page 437 text
+    // is the one it always was.
+    const uint16_t number = c.cp437 != '?' || c.shown == "?" ? 0 : intern_cluster(c.shown, c.uncertain);
+    if (number == 0 || c.width == 1) {
+      cell_at(m, col++, line) = Cell{c.cp437, attr, static_cast<uint16_t>(number << 2)};
+      continue;
+    }
+    cell_at(m, col++, line) = Cell{'?', attr, static_cast<uint16_t>(number << 2 | TEXT_WIDE_LEAD)};
+    cell_at(m, col++, line) = Cell{'?', attr, static_cast<uint16_t>(number << 2 | TEXT_WIDE_CONT)};
+  }
+  return col;
+}
 
 Machine& machine() {
   static Machine m = [] {
@@ -200,7 +272,7 @@ void con_set_mode(int mode) {
   con_clear_window();
 }
 
-bool con_copy_out(int left, int top, int right, int bottom, void* dest) {
+bool con_copy_out(int left, int top, int right, int bottom, void* dest, uint16_t* text) {
   if (!rect_on_screen(left, top, right, bottom)) return false;
   // The screen the run starts from may be the one the last run kept.
   Machine& m = machine_with_cursor(0);
@@ -210,11 +282,13 @@ bool con_copy_out(int left, int top, int right, int bottom, void* dest) {
       const Cell& c = cell_at(m, col, line);
       *out++ = c.ch;
       *out++ = c.attr;
+      if (text != nullptr) *text++ = c.text;
     }
   return true;
 }
 
-bool con_copy_in(int left, int top, int right, int bottom, const void* src) {
+bool con_copy_in(int left, int top, int right, int bottom, const void* src,
+                 const uint16_t* text) {
   if (!rect_on_screen(left, top, right, bottom)) return false;
   Machine& m = machine();
   m.drawn = true;
@@ -222,7 +296,10 @@ bool con_copy_in(int left, int top, int right, int bottom, const void* src) {
   for (int line = top; line <= bottom; ++line)
     for (int col = left; col <= right; ++col) {
       Cell& c = cell_at(m, col, line);
-      c.ch = *in++;
+      const uint8_t ch = *in++;
+      if (text != nullptr) c.text = *text++;
+      else if (ch != c.ch) c.text = 0;
+      c.ch = ch;
       c.attr = *in++;
     }
   return true;

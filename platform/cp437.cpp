@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "pc.h"
+#include "text/text.h"
 
 namespace pc {
 namespace {
@@ -58,50 +59,17 @@ const std::unordered_map<char32_t, uint8_t>& reverse_table() {
   return table;
 }
 
-// Decodes one UTF-8 sequence at text[i]; returns its length, or 0 when it is not valid.
-std::size_t decode_utf8(const std::string& text, std::size_t i, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  std::size_t len;
-  if (b0 < 0x80) { cp = b0; return 1; }
-  if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; cp = b0 & 0x1F; }
-  else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; cp = b0 & 0x0F; }
-  else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; cp = b0 & 0x07; }
-  else return 0;
-  if (i + len > text.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  // Overlong forms, surrogates and values past Unicode are not valid UTF-8.
-  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return len;
-}
-
 }  // namespace
 
 char32_t cp437_to_unicode(uint8_t ch) { return kGlyph[ch]; }
 
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+void append_utf8(std::string& out, char32_t cp) { text::append_utf8(out, cp); }
 
+int unicode_to_cp437(char32_t cp) {
+  const auto& table = reverse_table();
+  const auto it = table.find(cp);
+  return it == table.end() ? -1 : it->second;
+}
 
 std::string utf8_to_cp437(const std::string& text) {
   std::string out;
@@ -109,7 +77,7 @@ std::string utf8_to_cp437(const std::string& text) {
   const auto& table = reverse_table();
   for (std::size_t i = 0; i < text.size();) {
     char32_t cp = 0;
-    const std::size_t len = decode_utf8(text, i, cp);
+    const std::size_t len = text::decode_utf8(text, i, cp);
     if (len == 0) {
       // Not UTF-8: the byte is taken as code page 437 as it stands.
       out += text[i++];

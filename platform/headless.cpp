@@ -21,6 +21,7 @@
 
 #include "keys.h"
 #include "machine.h"
+#include "text/text.h"
 
 namespace pc {
 
@@ -94,11 +95,22 @@ bool parse_time(const char* text, std::time_t& clock) {
   return clock != static_cast<std::time_t>(-1);
 }
 
+// Types a script's text: each character as the terminal would give it; a byte that is not
+// UTF-8 as its code page 437 character.
+void type_text(const std::string& chars) {
+  for (std::size_t i = 0; i < chars.size();) {
+    char32_t cp = 0;
+    const std::size_t len = text::decode_utf8(chars, i, cp);
+    if (len == 0) push_key(word_for_char(static_cast<uint8_t>(chars[i++])));
+    else push_typed(cp), i += len;
+  }
+}
+
 bool parse_token(const std::string& token, std::vector<Step>& steps) {
   Step s{};
   if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
     s.kind = Step::text;
-    s.chars = utf8_to_cp437(token.substr(1, token.size() - 2));
+    s.chars = token.substr(1, token.size() - 2);
     steps.push_back(s);
     return true;
   }
@@ -117,10 +129,10 @@ bool parse_token(const std::string& token, std::vector<Step>& steps) {
     steps.push_back(s);
     return true;
   }
-  const std::string cp = utf8_to_cp437(token);
-  if (cp.size() == 1) {
-    s.kind = Step::key;
-    s.word = word_for_char(static_cast<uint8_t>(cp[0]));
+  // One character, whatever the script it is from.
+  if (utf8_to_cp437(token).size() == 1) {
+    s.kind = Step::text;
+    s.chars = token;
     steps.push_back(s);
     return true;
   }
@@ -210,14 +222,23 @@ bool write_image(const std::string& path, const Machine& m) {
 }
 
 // The text photograph beside PATH.scr: PATH.txt, the 25 lines as UTF-8 (code page 437
-// shown as Unicode), 80 characters each and every line ended by a newline, so a script's
-// CI can diff what the screen showed.
+// shown as Unicode), 80 cells each and every line ended by a newline, so a script's CI
+// can diff what the screen showed. A wide character is written once for its two cells;
+// a half of one left alone shows a blank, as on the terminal.
 bool write_text_image(const std::string& scr_path, const Machine& m) {
   std::string text;
   text.reserve(SCREEN_CELLS * 3 + SCREEN_LINES);
-  for (int i = 0; i < SCREEN_CELLS; ++i) {
-    append_utf8(text, cp437_to_unicode(m.cells[static_cast<std::size_t>(i)].ch));
-    if (i % SCREEN_COLS == SCREEN_COLS - 1) text += '\n';
+  for (int line = 0; line < SCREEN_LINES; ++line) {
+    const Cell* row = &m.cells[static_cast<std::size_t>(line * SCREEN_COLS)];
+    for (int col = 0; col < SCREEN_COLS; ++col) {
+      if (col + 1 < SCREEN_COLS && wide_whole(row[col], row[col + 1])) {
+        text += cluster_text(cluster_number(row[col++]));
+        continue;
+      }
+      if (wide_lead(row[col]) || wide_cont(row[col])) text += ' ';
+      else append_cell_text(text, row[col]);
+    }
+    text += '\n';
   }
   const std::string path = scr_path.substr(0, scr_path.size() - 4) + ".txt";
   return write_photograph(path, text.data(), text.size());
@@ -275,7 +296,7 @@ class HeadlessBackend final : public Backend {
         push_key(s.word, s.alt);
         break;
       case Step::text:
-        for (char c : s.chars) push_key(word_for_char(static_cast<uint8_t>(c)));
+        type_text(s.chars);
         break;
       case Step::press:
         move_pointer(m.mouse, (s.col - 1) * 8, (s.line - 1) * 8);

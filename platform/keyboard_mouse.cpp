@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "keys.h"
 #include "machine.h"
+#include "text/text.h"
 
 namespace pc {
 
@@ -45,7 +47,22 @@ uint8_t of_letter(char letter) {
 }
 }  // namespace scan
 
-void push_key(uint16_t word, bool alt) { machine().keys.push_back(KeyEvent{word, alt}); }
+void push_key(uint16_t word, bool alt, std::string text) {
+  machine().keys.push_back(KeyEvent{word, alt, std::move(text)});
+}
+
+void push_typed(char32_t cp) {
+  const int byte = cp < 0x80 ? static_cast<int>(cp) : unicode_to_cp437(cp);
+  if (byte >= 0) {
+    push_key(word_for_char(static_cast<uint8_t>(byte)));
+  } else if (text::printable(cp)) {
+    std::string text;
+    append_utf8(text, cp);
+    push_key(KEY_TEXT, false, std::move(text));
+  }
+}
+
+const std::string& key_text() { return machine().last_key_text; }
 
 namespace {
 // The wait for the next second and the second shown read this one clock: time() reads the
@@ -92,8 +109,9 @@ uint16_t bios_read_key() {
     if (b == nullptr) return 0;
     wait_for_input(m, *b, WAIT_FOREVER);
   }
-  const KeyEvent key = m.keys.front();
+  KeyEvent key = std::move(m.keys.front());
   m.keys.pop_front();
+  m.last_key_text = std::move(key.text);
   if (b != nullptr) note_key_read(m, *b);
   // Alt counts as held for the key it came with, until the next key is read.
   if (key.alt) m.shift |= SHIFT_ALT;

@@ -54,6 +54,10 @@ constexpr uint16_t KEY_DOWN = key_word(0x50);
 constexpr uint16_t KEY_PGDN = key_word(0x51);
 constexpr uint16_t KEY_INS = key_word(0x52);
 constexpr uint16_t KEY_DEL = key_word(0x53);
+// A typed character code page 437 lacks (Ж, 日, an emoji, a combining mark): no PC key
+// gives it, so a program that reads no text passes over it; the line editor and the hot
+// keys take the character from key_text().
+constexpr uint16_t KEY_TEXT = key_word(0xFE);
 
 // The names of the keys, as the headless key script spells them (Alt with a letter is
 // "Alt-" and the letter).

@@ -13,23 +13,49 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "idle_timeout.h"
 #include "pc.h"
 
 namespace pc {
 
+// A cell: its code page 437 character and attribute, and, for a character the code page
+// lacks, its text: the cluster's number in the text pool (cluster_text) shifted left by
+// two, the low bits marking the lead cell of a wide character or its continuation. Four
+// bytes, compared as one word by the renderer's diff.
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
+  uint16_t text = 0;
   bool operator==(const Cell&) const = default;
 };
+constexpr uint16_t TEXT_WIDE_LEAD = 1, TEXT_WIDE_CONT = 2;
+inline uint16_t cluster_number(const Cell& c) { return static_cast<uint16_t>(c.text >> 2); }
+inline bool wide_lead(const Cell& c) { return (c.text & 3) == TEXT_WIDE_LEAD; }
+inline bool wide_cont(const Cell& c) { return (c.text & 3) == TEXT_WIDE_CONT; }
+// The lead at cells[i] has its continuation after it (the two were written together and
+// neither was overwritten since): only then is the wide character shown; a half left
+// alone shows a blank.
+inline bool wide_whole(const Cell& lead, const Cell& next) {
+  return wide_lead(lead) && wide_cont(next) && cluster_number(lead) == cluster_number(next);
+}
+
+// The text pool: each cluster the cells hold, once, numbered from 1 for the run. 0 when
+// the pool is full (the cell then shows its code page 437 byte). An uncertain cluster is
+// one terminals disagree on the width of (text::Cluster::uncertain).
+uint16_t intern_cluster(std::string_view shown, bool uncertain = false);
+const std::string& cluster_text(uint16_t number);
+bool cluster_uncertain(uint16_t number);
+// What the cell shows, as UTF-8: its cluster, or its code page 437 glyph.
+void append_cell_text(std::string& out, const Cell& c);
 
 using CellGrid = std::array<Cell, SCREEN_CELLS>;
 
 struct KeyEvent {
   uint16_t word;  // the key word (keys.h)
   bool alt;       // typed with Alt held
+  std::string text = {};  // KEY_TEXT: the character, UTF-8
 };
 
 struct MouseState {
@@ -48,6 +74,7 @@ struct Machine {
   uint16_t cursor_shape = CURSOR_UNDERLINE;
   int cursor_col = 1, cursor_line = 1;  // screen coordinates
   std::deque<KeyEvent> keys;            // the keyboard buffer, oldest first
+  std::string last_key_text;            // the text of the key read last (key_text)
   uint8_t shift = 0;                    // BIOS shift flags
   MouseState mouse;
   // Set by every operation that draws (anything but console text output); until then a
@@ -76,7 +103,11 @@ inline void move_pointer(MouseState& ms, int x, int y) {
 
 // Puts a key word into the keyboard buffer (the BIOS's 16-key buffer is not limited
 // here: a script or a fast typist never loses keys).
-void push_key(uint16_t word, bool alt = false);
+void push_key(uint16_t word, bool alt = false, std::string text = {});
+// Puts what a typed character makes into the keyboard buffer: the code page 437 key as
+// word_for_char gives it, or KEY_TEXT with the character where the code page lacks it.
+// A character that is no printable one is left out.
+void push_typed(char32_t cp);
 // The key word a character of the headless key script types: the character with the scan
 // code of its key, as the terminal's decoder gives it (code page 437 bytes and control
 // characters carry scan code 0).

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "files.h"
 #include "messages.h"
@@ -82,9 +83,18 @@ void con_get_info(TextInfo& info);
 // not clear the screen compare with the current mode first.
 void con_set_mode(int mode);
 // Copies a screen rectangle (screen coordinates) to memory as character/attribute pairs,
-// line by line, and back. A rectangle off the screen is refused (returns false).
-bool con_copy_out(int left, int top, int right, int bottom, void* dest);
-bool con_copy_in(int left, int top, int right, int bottom, const void* src);
+// line by line, and back. A rectangle off the screen is refused (returns false). With
+// text, each cell's text mark goes along (ScreenImage::text); without it, a cell put back
+// with the character it holds keeps its text (a shadow changes only attributes) and any
+// other takes the byte alone.
+bool con_copy_out(int left, int top, int right, int bottom, void* dest, uint16_t* text = nullptr);
+bool con_copy_in(int left, int top, int right, int bottom, const void* src,
+                 const uint16_t* text = nullptr);
+// Writes UTF-8 text cluster by cluster (text/text.h) in attr from screen cell (col, line)
+// on, up to screen column right: a wide character takes two cells, and one that would
+// cross right leaves a blank cell there instead; a character that shows nothing takes no
+// cell. The cursor does not move. Returns the column after the last cell written.
+int put_text(int col, int line, std::string_view utf8, uint8_t attr, int right);
 // Moves the cursor to (col, line) relative to the text window; a position outside the
 // window is ignored.
 void con_goto(int col, int line);
@@ -120,6 +130,9 @@ bool key_waiting();
 // low byte, the character in the high byte (0 for an extended key). The PC's BIOS had
 // the two the other way round; here every layer has the one order read_key gives.
 uint16_t bios_read_key();
+// The character the key bios_read_key returned last typed, as UTF-8, when it is KEY_TEXT
+// (keys.h); empty after any other key.
+const std::string& key_text();
 // True when a key is in the keyboard buffer now; never waits.
 bool key_in_buffer();
 // Function 01h as a program busy with other work calls it: takes the keys typed so far
@@ -180,6 +193,9 @@ std::string utf8_to_cp437(const std::string& text);
 std::string cp437_to_utf8(const std::string& text);
 // The Unicode code point of a code page 437 byte (control range as the PC's glyphs).
 char32_t cp437_to_unicode(uint8_t ch);
+// The code page 437 byte of a code point (the ordinary character first, a control
+// glyph only where none claims it); -1 when the code page has none.
+int unicode_to_cp437(char32_t cp);
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t cp);
 

@@ -11,6 +11,7 @@
 #include "keys.h"
 #include "pc.h"
 #include "term_charset.h"
+#include "text/text.h"
 
 namespace pc::term {
 namespace {
@@ -302,7 +303,9 @@ void InputDecoder::character(char32_t cp) {
     return;
   }
   if (cp >= 0xA0 && cp <= 0xFF && alt_key(static_cast<uint8_t>(cp & 0x7F))) return;
-  key(key_word(0, '?'));
+  if (!text::printable(cp)) return;
+  key(KEY_TEXT);
+  out_.back().text = utf8;
 }
 
 std::size_t InputDecoder::decode_escape(bool settle) {

@@ -39,6 +39,7 @@ struct InputEvent {
   int button = 0;                 // MOUSE: 0 left, 1 middle, 2 right, -1 none (motion)
   int col = 0, line = 0;          // MOUSE: the cell, from 1; CURSOR_REPORT: the position
   std::string raw;                // the bytes it came from
+  std::string text;               // KEY: for KEY_TEXT, the character (UTF-8)
 };
 
 // One row of the sequence table: what a terminal sends for a key.

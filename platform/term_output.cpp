@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "term_charset.h"
+#include "text/text.h"
 
 namespace pc::term {
 namespace {
@@ -79,6 +80,9 @@ void append_csi(std::string& out, int n, char final_byte) {
   if (n != 1) append_number(out, n);
   out += final_byte;
 }
+
+// A front cell that matches no model cell: drawn again in the next frame.
+constexpr Cell kUnknownCell{0x01, 0xFF, 0xFFFF};
 
 int digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
 int csi_length(int n) { return n == 1 ? 3 : 3 + digits(n); }
@@ -246,6 +250,20 @@ void Renderer::text(std::string& out, uint8_t ch) {
     const char stand_in = ascii_stand_in(cp);
     out += stand_in != '\0' ? stand_in : '?';
   }
+}
+
+void Renderer::cluster(std::string& out, const Cell& c, int width) {
+  end_text(out);
+  const std::string& shown = cluster_text(cluster_number(c));
+  if (options_.charset == Charset::UTF8) {
+    out += shown;
+    return;
+  }
+  // An 8-bit codeset shows a character it has; "?" stands for any other, over its cells.
+  char32_t cp = 0;
+  const int byte = text::decode_utf8(shown, 0, cp) == shown.size() ? unicode_to_codeset(options_.charset, cp) : -1;
+  out += byte >= 0 ? static_cast<char>(byte) : '?';
+  if (width == 2) out += ' ';
 }
 
 void Renderer::end_text(std::string& out) {
@@ -474,8 +492,15 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
       return static_cast<std::size_t>((line + view_.line - 1) * SCREEN_COLS + col + view_.col - 1);
     };
     for (int col = 1; col <= show_cols; ++col) {
-      const Cell& cell = cells[index(col)];
-      if (known_ && same_look(front_[index(col)], cell)) continue;
+      // A wide character is its lead and continuation together; a half left alone (or
+      // cut by the view's edge) shows a blank.
+      Cell cell = cells[index(col)];
+      const bool whole = col < show_cols && wide_whole(cell, cells[index(col + 1)]);
+      if (wide_cont(cell) && col > 1 && wide_whole(cells[index(col - 1)], cell)) continue;
+      if ((wide_lead(cell) && !whole) || wide_cont(cell)) cell = Cell{' ', cell.attr};
+      if (known_ && same_look(front_[index(col)], cell) &&
+          (!whole || front_[index(col + 1)] == cells[index(col + 1)]))
+        continue;
       if (!hid_for_drawing && visible_ != 0) {
         // The cursor would be seen running over the changed cells.
         out += "\x1b[?25l";
@@ -489,7 +514,7 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
         for (int c = cur_col_; c < col && rewrite; ++c) {
           const Cell& f = front_[index(c)];
           rewrite = attr_ >= 0 && (blank(f) ? same_look(f, Cell{' ', static_cast<uint8_t>(attr_)})
-                                            : f.ch >= 0x20 && f.ch < 0x7F && f.attr == attr_);
+                                            : f.ch >= 0x20 && f.ch < 0x7F && f.text == 0 && f.attr == attr_);
         }
         if (rewrite) {
           end_text(out);
@@ -516,15 +541,28 @@ void Renderer::frame(const CellGrid& cells, int cursor_col, int cursor_line, uin
         col += run - 1;  // the cursor stays at the run's start
         continue;
       }
-      if (options_.mono && mono_invisible(cell.attr)) out += ' ';
+      const int width = whole ? 2 : 1;
+      if (options_.mono && mono_invisible(cell.attr)) out.append(static_cast<std::size_t>(width), ' ');
+      else if (cluster_number(cell) != 0) cluster(out, cell, width);
       else text(out, cell.ch);
       front_[index(col)] = cell;
+      if (whole) {
+        ++col;
+        front_[index(col)] = cells[index(col)];
+      }
       // In the terminal's last column the cursor waits to wrap: its place is not certain.
       if (col == cols_) {
         cur_line_ = cur_col_ = 0;
         if (options_.auto_margin && line < lines_) wrap_line_ = line;
       } else {
         cur_line_ = line, cur_col_ = col + 1;
+      }
+      // Terminals disagree on how wide they draw emoji and joined sequences: the next
+      // character goes by an explicit cursor move, and the rest of the line is drawn
+      // again, so whatever the terminal did the frame's right edge stands in its column.
+      if (cluster_uncertain(cluster_number(cell))) {
+        cur_line_ = cur_col_ = 0;
+        for (int c = col + 1; c <= show_cols; ++c) front_[index(c)] = kUnknownCell;
       }
     }
   }

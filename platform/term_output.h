@@ -121,6 +121,9 @@ class Renderer {
   // The terminal's pen shows reverse video (a monochrome display's coloured background).
   bool pen_reversed() const;
   void colour(std::string& out, const Cell& c);
+  // A cell's cluster (one the code page lacks) in the terminal's character set, over
+  // width cells.
+  void cluster(std::string& out, const Cell& c, int width);
   void console_colour(std::string& out, const Cell& c, bool fg_needed);
   // text_next: a character is written next (a cursor waiting to wrap takes it to the
   // next line's start; an erase or a move would not).

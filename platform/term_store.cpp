@@ -45,7 +45,7 @@ std::string encode_last_screen(const LastScreen& s) {
 
 bool decode_last_screen(std::string_view data, LastScreen& s) {
   const std::size_t nl = data.find('\n');
-  if (nl == std::string_view::npos || data.size() - (nl + 1) != sizeof(ScreenImage)) return false;
+  if (nl == std::string_view::npos || data.size() - (nl + 1) != SCREEN_CELLS * 2) return false;
   std::string_view head = data.substr(0, nl);
   if (head.substr(0, kScreenMagic.size()) != kScreenMagic) return false;
   head.remove_prefix(kScreenMagic.size());
@@ -163,7 +163,7 @@ void note_silent_session(const std::string& path, const std::string& session) {
 
 bool read_last_screen(const std::string& path, LastScreen& s) {
   std::string data;
-  return read_small_file(path, data, 128 + sizeof(ScreenImage)) && decode_last_screen(data, s);
+  return read_small_file(path, data, 128 + SCREEN_CELLS * 2) && decode_last_screen(data, s);
 }
 
 void write_last_screen(const std::string& path, const LastScreen& s) {

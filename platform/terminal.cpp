@@ -173,7 +173,7 @@ class TerminalBackend final : public Backend, private term::TerminalPort {
   int hold_reads_ = 0;
   bool mouse_seen_ = false;  // a mouse report arrived during the run
   void note_key(Machine& m, const term::InputEvent& e) {
-    m.keys.push_back(KeyEvent{e.word, e.alt});
+    m.keys.push_back(KeyEvent{e.word, e.alt, e.text});
     typed_ahead_.noted(e.raw);
   }
 

@@ -13,8 +13,12 @@ constexpr int SCREEN_LINES = 25;
 constexpr int SCREEN_CELLS = SCREEN_COLS * SCREEN_LINES;
 
 // The whole screen's cells, line by line, each a code page 437 character then its
-// attribute: what the screen file and the headless display's photographs hold.
-using ScreenImage = std::array<uint8_t, SCREEN_CELLS * 2>;
+// attribute ("?" where the cell holds a character the code page lacks): what the screen
+// file and the headless display's photographs hold. A copy taken in a run also keeps
+// those cells' text for that run, so a screen put back shows it again.
+struct ScreenImage : std::array<uint8_t, SCREEN_CELLS * 2> {
+  std::array<uint16_t, SCREEN_CELLS> text{};  // the cells' text marks (the model's Cell::text)
+};
 // On disk an image is followed by zeros up to this size.
 constexpr std::size_t SCREEN_FILE_BYTES = 4096;
 

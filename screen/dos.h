@@ -37,6 +37,9 @@ void beep();
 // Text from files, arguments and the environment reaches the screen in code page 437.
 std::string to_screen_text(const std::string& text);
 std::string from_screen_text(const std::string& text);
+// UTF-8 text upper-cased by Unicode's simple mapping (ASCII a to z as always); bytes that
+// are not UTF-8 stay as they are.
+std::string upper_case_text(const std::string& text);
 
 const char* get_env(const char* name);
 // The file's name along PATH (":" separated), the name as given first.

@@ -3,6 +3,7 @@
 
 #include "screen.h"
 
+#include "platform/text/text.h"
 #include "platform/pc.h"
 
 bool open_display(bool quiet, bool mouse) {
@@ -18,6 +19,7 @@ bool wait_key_or_stream(int fd) { return pc::wait_input_or_stream(fd); }
 void beep() { pc::beep(); }
 std::string to_screen_text(const std::string& text) { return pc::utf8_to_cp437(text); }
 std::string from_screen_text(const std::string& text) { return pc::cp437_to_utf8(text); }
+std::string upper_case_text(const std::string& text) { return pc::text::to_upper(text); }
 const char* get_env(const char* name) { return pc::get_env(name); }
 bool search_path(const char* name, std::string& found) { return pc::search_path(name, found); }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The field's colours: fixed pairs, not the colour scheme's.
 constexpr uint8_t EDIT_FIELD_BG = 3, EDIT_FIELD_FG = 0;  // black on cyan while editing
@@ -19,8 +21,13 @@ constexpr uint8_t EDIT_DONE_BG = 7, EDIT_DONE_FG = 0;    // black on light grey 
 // lets only "+", "-", "." and the digits be typed. A width below 1 leaves nothing to
 // edit: the call returns at once (a width of 0 still closes the buffer with its 0).
 // The cursor shape is left as Ins last set it; the caller restores it.
+// Every printable character is typed, as UTF-8 (the terminal's Ж, 日, emoji and marks
+// too): a wide character takes two positions, and one that does not fit is refused; a
+// mark, a joiner or a variation selector joins the character before the cursor. The
+// buffer then holds each position's code page 437 byte ("?" where the code page lacks
+// it) and typed, when given, the text as typed.
 void edit_line(char* buffer, int width, int column, int line, uint16_t& result,
-               bool numbers_only, uint8_t mask);
+               bool numbers_only, uint8_t mask, std::string* typed = nullptr);
 
 // Waits for the next key with the cursor at window position (column, line): a key with a
 // character gives that character with extended false, any other key its scan code with
@@ -36,8 +43,13 @@ struct EditField {
   uint8_t mask = 0;          // non-zero: hidden mode
   int index = 0;             // the position being edited, 0 to width - 1
   bool insert = false;
+  // Each position's character as UTF-8 (a cluster as typed), "" for the right half of a
+  // wide one; buffer holds the same as code page 437 bytes.
+  std::vector<std::string> slots;
 
   int last() const { return width - 1; }
+  // The text as typed, trailing blanks included.
+  std::string text() const;
 };
 
 // One place left or right (index and cursor); the text does not change. The callers

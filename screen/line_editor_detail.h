@@ -12,5 +12,7 @@ void start_edit(EditField& field, char* buffer, int width, int column, int line,
 // Acts on one key; true when it ends the edit.
 bool apply_edit_key(EditField& field, int key, bool extended, bool numbers_only,
                     uint16_t& result);
+// Types one character (UTF-8) at the index, as a typed key does.
+void type_text(EditField& field, const std::string& ch);
 // Closes the buffer with its 0 and redraws the field in the end colours.
 void end_edit(EditField& field);

@@ -114,12 +114,21 @@ void put_text_at(int col, int line, const char* text, int length, uint8_t attr, 
   }
 }
 
+int put_utf8_at(int col, int line, std::string_view text, uint8_t attr, int right) {
+  pc::TextInfo info{};
+  pc::con_get_info(info);
+  const int dx = info.win_left - 1, dy = info.win_top - 1;
+  return pc::put_text(col + dx, line + dy, text, attr, right + dx) - dx;
+}
+
+const std::string& key_text() { return pc::key_text(); }
+
 void save_screen(ScreenImage& image) {
-  pc::con_copy_out(1, 1, SCREEN_COLS, SCREEN_LINES, image.data());
+  pc::con_copy_out(1, 1, SCREEN_COLS, SCREEN_LINES, image.data(), image.text.data());
 }
 
 void restore_screen(const ScreenImage& image) {
-  pc::con_copy_in(1, 1, SCREEN_COLS, SCREEN_LINES, image.data());
+  pc::con_copy_in(1, 1, SCREEN_COLS, SCREEN_LINES, image.data(), image.text.data());
 }
 
 // ---- console layer ----------------------------------------------------------------------

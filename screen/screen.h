@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/text_screen.h"
 #include "settings.h"
@@ -67,6 +68,13 @@ uint16_t read_key();
 bool alt_key_down();
 // Writes length characters of text from window position (col, line), one cell each.
 void put_text_at(int col, int line, const char* text, int length, uint8_t attr, uint8_t page);
+// Writes UTF-8 text from window position (col, line) up to window column right, counting
+// cells: a wide character takes two, one that would cross right leaves a blank there.
+// Returns the window column after the last cell written. The cursor does not move.
+int put_utf8_at(int col, int line, std::string_view text, uint8_t attr, int right);
+// The character the key read_key returned last typed where code page 437 lacks it
+// (KEY_TEXT), UTF-8; empty after any other key.
+const std::string& key_text();
 void save_screen(ScreenImage& image);
 void restore_screen(const ScreenImage& image);
 

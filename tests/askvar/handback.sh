@@ -3,22 +3,13 @@
 # nothing of it runs, not even where the shell takes a variable's value as arithmetic.
 # $1 is the programs' folder. Prints one "table:" line per shell and name.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/keys_for.sh"
 export PATH="$(cd "$1" && pwd):$PATH"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
 FAILED=0
 
-# The key script that types TEXT: one token a character (a blank is Space). A double
-# quote stands alone as long as no second one follows, so each text holds at most one.
-keys_for() {
-  local text=$1 keys="" c i
-  for ((i = 0; i < ${#text}; i++)); do
-    c=${text:i:1}
-    if [ "$c" = " " ]; then keys+=" Space"; else keys+=" $c"; fi
-  done
-  printf '%s Enter' "$keys"
-}
 
 texts=(
   "it's"

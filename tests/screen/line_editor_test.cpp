@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/text/text.h"
 #include "screen/keys.h"
 #include "screen/line_editor.h"
 #include "screen/line_editor_detail.h"
@@ -83,8 +84,8 @@ TEST_F(LineEditorTest, KeysOnTheField) {
       {"End in a one-cell field", "x", {END}, "x", 0},
       {"Home", "abcde", {END, HOME}, "abcde", 0},
       {"cursor keys never change the text", "abc  ", {END, LEFT, HOME, RIGHT}, "abc  ", 1},
-      {"control and high codes ignored", "     ",
-       {ch('\t'), ch('\x7f'), ch('\x82'), ch('\x01'), ch('a')}, "a    ", 1},
+      {"control codes ignored", "     ", {ch('\t'), ch('\x7f'), ch('\x01'), ch('a')}, "a    ", 1},
+      {"code page 437's upper half typed", "     ", {ch('\x82'), ch('\x9a')}, "\x82\x9a   ", 2},
       {"numbers only", "     ", text("a-5x.+"), "-5.+ ", 4, true},
       {"other extended keys do nothing", "ab   ", {PGUP, ch('c')}, "cb   ", 1},
   };
@@ -151,6 +152,83 @@ TEST_F(LineEditorTest, WhatEndsTheEditAndTheResultKey) {
     EXPECT_TRUE(pc::machine().keys.empty());
     for (int i = 0; i < 4; ++i) EXPECT_EQ(attr_at(3 + i, 2), DONE);
     EXPECT_EQ(attr_at(7, 2), 0x07);
+  }
+}
+
+// Typing any script through the keyboard: what the editor hands back is the text as
+// typed, byte for byte; a wide character takes two positions and is refused where it
+// does not fit; marks, joiners and selectors join the character before them.
+TEST_F(LineEditorTest, EveryPrintableCharacterIsTypedAndComesBackAsTyped) {
+  struct Typing {
+    const char* what;
+    std::vector<std::string> keys;  // text typed, or a key's name
+    int width;
+    std::string typed;
+  } cases[] = {
+      {"polish", {"Zażółć gęślą"}, 13, "Zażółć gęślą "},
+      {"russian", {"Привет, мир"}, 11, "Привет, мир"},
+      {"greek", {"Καλημέρα"}, 8, "Καλημέρα"},
+      {"wide, the one that does not fit refused", {"日本語"}, 5, "日本 "},
+      {"e and a combining acute are one position", {"e\xcc\x81x"}, 3, "e\xcc\x81x "},
+      {"an emoji made wide by its selector", {"❤\xef\xb8\x8f" "a"}, 4, "❤\xef\xb8\x8f" "a "},
+      {"a joined sequence", {"👨\u200d👩\u200d👧!"}, 4, "👨\u200d👩\u200d👧! "},
+      {"a lone mark at the start stands alone", {"\xcc\x81" "a"}, 3, "\xcc\x81" "a "},
+      {"an invisible mark at the start is refused", {"\u200f" "a\u200f"}, 2, "a\u200f "},
+      {"backspace takes a wide character whole", {"a日b", "Left", "Backspace"}, 5, "ab   "},
+      {"a character over a wide one blanks its right half", {"日本", "Home", "Right", "x"}, 4, "日x "},
+      {"insert pushes a cut wide character off", {"ab日", "Home", "Ins", "語"}, 5, "語ab "},
+      {"del on a wide character", {"日本", "Home", "Del"}, 4, "本  "},
+  };
+  for (const Typing& t : cases) {
+    SCOPED_TRACE(t.what);
+    set_video_mode(3);
+    pc::machine().keys.clear();
+    for (const std::string& k : t.keys) {
+      bool named = false;
+      for (const auto& name : KEY_NAMES)
+        if (k == name.name) push(name.word), named = true;
+      if (named) continue;
+      for (std::size_t i = 0; i < k.size();) {
+        char32_t cp = 0;
+        i += pc::text::decode_utf8(k, i, cp);
+        pc::push_typed(cp);
+      }
+    }
+    push(KEY_ENTER);
+    std::string buffer(static_cast<std::size_t>(t.width) + 1, ' ');
+    std::string typed;
+    uint16_t result = 0;
+    edit_line(buffer.data(), t.width, 5, 3, result, false, 0, &typed);
+    EXPECT_EQ(typed, t.typed);
+    EXPECT_TRUE(pc::machine().keys.empty());
+    EXPECT_EQ(ch_at(5 + t.width, 3), ' ');  // nothing past the field
+  }
+}
+
+TEST_F(LineEditorTest, WideCharactersShowOnTheirTwoCellsAndHiddenOnesNot) {
+  for (uint8_t mask : {uint8_t{0}, uint8_t{0xFF}}) {
+    set_video_mode(3);
+    pc::push_typed(U'日');
+    pc::push_typed(U'ж');
+    std::string buffer(4, ' ');
+    std::string typed;
+    uint16_t result = 0;
+    EditField f;
+    start_edit(f, buffer.data(), 3, 10, 4, mask);
+    pc::bios_read_key();
+    apply_edit_key(f, key_scan(KEY_TEXT), true, false, result);
+    pc::bios_read_key();
+    apply_edit_key(f, key_scan(KEY_TEXT), true, false, result);
+    EXPECT_EQ(f.text(), "日ж");
+    EXPECT_EQ(buffer.substr(0, 3), "???");
+    const auto& cells = pc::machine().cells;
+    const auto cell = [&](int col) { return cells[static_cast<std::size_t>(3 * 80 + col - 1)]; };
+    if (mask == 0) {
+      EXPECT_TRUE(pc::wide_whole(cell(10), cell(11)));
+      EXPECT_EQ(pc::cluster_text(pc::cluster_number(cell(12))), "ж");
+    } else {
+      for (int col = 10; col <= 12; ++col) EXPECT_EQ(cell(col).text, 0) << col;
+    }
   }
 }
 

@@ -57,6 +57,21 @@ std::vector<std::pair<uint16_t, bool>> keys_in(pc::term::Charset set, const std:
 
 }  // namespace
 
+// A character code page 437 lacks is typed as itself, never as "?" (which is a key of its
+// own); one that is no printable character types nothing.
+TEST(TermInput, CharactersTheCodePageLacksComeWithTheirText) {
+  for (const std::string ch : {"\xe2\x82\xac", "ж", "日", "🎉", "\xcc\x81", "\xe2\x80\x8d"}) {
+    InputDecoder d;
+    d.feed(ch + "?", 0);
+    const auto events = drain(d);
+    ASSERT_EQ(events.size(), 2u) << ch;
+    EXPECT_EQ(events[0].word, KEY_TEXT) << ch;
+    EXPECT_EQ(events[0].text, ch);
+    EXPECT_EQ(events[1].word, key_word(0x35, '?'));
+  }
+  EXPECT_EQ(words("\xc2\x85" "a", false), W{key_word(0x1E, 'a')});  // a C1 control
+}
+
 // Meta sent as the eighth bit (xterm's default, mlterm): Alt where the character cannot
 // be typed text the PC could show; typed text in an 8-bit codeset read in that codeset.
 TEST(TermInput, EightBitMetaAndEightBitCodesets) {
@@ -72,12 +87,12 @@ TEST(TermInput, EightBitMetaAndEightBitCodesets) {
       {Charset::UTF8, "\xc3\xb8", alt_x},  // "ø": Alt-X
       {Charset::UTF8, "\xc2\xb1", {{key_word(0x00, 0xF1), false}}},  // "±" is in the code page
       {Charset::UTF8, "\xc3\xa1", {{key_word(0x00, 0xA0), false}}},  // "á" likewise
-      {Charset::UTF8, "\xe2\x82\xac", {{key_word(0, '?'), false}}},  // "€": no letter behind it
+      {Charset::UTF8, "\xe2\x82\xac", {{KEY_TEXT, false}}},  // "€": no letter behind it
       {Charset::LATIN1, "\xe3", alt_c},
       {Charset::LATIN1, "\xb1", {{key_word(0x00, 0xF1), false}}},
       {Charset::LATIN1, "\xe9", {{key_word(0x00, 0x82), false}}},                 // "é" in Latin-1
-      {Charset::LATIN1, "\xc3\xa9", {{ALT_C, true}, {key_word(0, '?'), false}}},  // no UTF-8 there
-      {Charset::LATIN9, "\xa4", {{key_word(0, '?'), false}}},                     // the euro sign
+      {Charset::LATIN1, "\xc3\xa9", {{ALT_C, true}, {KEY_TEXT, false}}},  // no UTF-8 there
+      {Charset::LATIN9, "\xa4", {{KEY_TEXT, false}}},                     // the euro sign
       {Charset::ASCII, "\xe3", alt_c},
       {Charset::ASCII, "\xb1", alt_1},
       {Charset::ASCII, "\xa4", {{key_word(0x00, 0xA4), false}}},  // no codeset character: as it is
@@ -241,7 +256,7 @@ TEST(TermInput, AltWithLetterOrDigit) {
 TEST(TermInput, Utf8CharactersBecomeCodePage437) {
   EXPECT_EQ(words("\xc3\xa9", false), W{key_word(0x00, 0x82)});      // e acute
   EXPECT_EQ(words("\xe2\x95\x94", false), W{key_word(0x00, 0xC9)});  // box corner
-  EXPECT_EQ(words("\xe2\x82\xac", false), W{key_word(0, '?')});      // euro: not in the code page
+  EXPECT_EQ(words("\xe2\x82\xac", false), W{KEY_TEXT});  // euro: not in the code page
   EXPECT_EQ(words("\xff", false), W{key_word(0x00, 0xFF)});          // not UTF-8: the byte as it is
   // A byte that is no UTF-8 is the eighth bit of Meta where it holds a letter or digit.
   // A broken sequence: Alt-C, then A.

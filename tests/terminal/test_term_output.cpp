@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <utf8proc.h>
+
 #include "platform/term_output.h"
+#include "platform/text/text.h"
 
 using pc::Cell;
 using pc::CellGrid;
@@ -280,6 +283,13 @@ struct Vt {
     bool bold = false, underline = false, reverse = false, blink = false;
   };
   int lines, cols;
+  // The right half of a wide character.
+  static constexpr char32_t kCont = 0x01;
+  // How many cells the terminal advances for a character (0: it joins the one before).
+  // A terminal can disagree with the kit on emoji.
+  int (*width_of)(char32_t) = [](char32_t ch) {
+    return ch < 0x80 ? 1 : utf8proc_charwidth(static_cast<utf8proc_int32_t>(ch));
+  };
   // The Linux console's rule: 90-97 are the colour and bold, 30-37 leave bold as it is,
   // 100-107 the plain background, 5 blink.
   bool console = false;
@@ -302,18 +312,30 @@ struct Vt {
   int shown_fg(const Glyph& g) const { return g.fg + (console && g.bold ? 60 : 0); }
   int shown_bg(const Glyph& g) const { return g.bg + (console && g.blink ? 60 : 0); }
   Glyph& at(int l, int c) { return cells[static_cast<std::size_t>((l - 1) * cols + c - 1)]; }
+  // Writing over a part of a wide character blanks all of it, as terminals do.
+  void break_wide(int from, int to) {
+    for (int c = from; c > 1 && at(line, c).ch == kCont; --c)
+      if (at(line, c - 1).ch != kCont) at(line, c - 1) = blank_glyph();
+    for (int c = to + 1; c <= cols && at(line, c).ch == kCont; ++c) at(line, c) = blank_glyph();
+  }
   void put(char32_t ch) {
+    const int width = width_of(ch);
+    if (width == 0) return;
     if (wrap_pending) {
       wrap_pending = false;
       col = 1;
       if (line < lines) ++line;
     }
+    const int last = std::min(cols, col + width - 1);
+    break_wide(col, last);
     Glyph g = pen;
     g.ch = ch;
     at(line, col) = g;
     ++writes[static_cast<std::size_t>((line - 1) * cols + col - 1)];
-    if (col == cols) wrap_pending = true;
-    else ++col;
+    g.ch = kCont;
+    for (int c = col + 1; c <= last; ++c) at(line, c) = g;
+    if (last == cols) wrap_pending = true, col = cols;
+    else col = last + 1;
   }
   void csi(const std::string& params, char final_byte) {
     std::vector<int> p;
@@ -340,6 +362,7 @@ struct Vt {
       case 'C': col = std::min(cols, col + n(0)); break;
       case 'D': col = std::max(1, col - n(0)); break;
       case 'X':
+        break_wide(col, std::min(cols, col + n(0) - 1));
         for (int c = col; c < col + n(0) && c <= cols; ++c) at(line, c) = blank_glyph();
         break;
       case 'J':
@@ -400,10 +423,39 @@ struct Vt {
   }
 };
 
+// The same sequence of numbers below n on every run.
+struct Random {
+  unsigned seed;
+  int operator()(int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+  }
+};
+
+// What the terminal should show of a model cell: its character (the first of its
+// cluster), the right half of a wide one, or a blank for a half left alone.
+char32_t expected_char(const CellGrid& g, int col, int line, int cols) {
+  const Cell c = g[static_cast<std::size_t>((line - 1) * pc::SCREEN_COLS + col - 1)];
+  if (pc::wide_cont(c))
+    return col > 1 && pc::wide_whole(g[static_cast<std::size_t>((line - 1) * pc::SCREEN_COLS + col - 2)], c)
+               ? Vt::kCont : U' ';
+  if (pc::wide_lead(c) &&
+      (col >= cols || !pc::wide_whole(c, g[static_cast<std::size_t>((line - 1) * pc::SCREEN_COLS + col)])))
+    return U' ';
+  if (pc::cluster_number(c) != 0) {
+    char32_t cp = 0;
+    pc::text::decode_utf8(pc::cluster_text(pc::cluster_number(c)), 0, cp);
+    return cp;
+  }
+  return c.ch == 0 ? U' ' : pc::cp437_to_unicode(c.ch);
+}
+
 // The cells the terminal shows against the model's: the character, its colours (the
-// foreground only where a character shows it).
+// foreground only where a character shows it). With skip_uncertain, the cells of
+// characters the terminal draws at another width are left out: all others must hold.
 void expect_shows(Vt& vt, const CellGrid& g, bool mono, const std::string& what,
-                  pc::term::Palette palette = pc::term::Palette::TERMINAL) {
+                  pc::term::Palette palette = pc::term::Palette::TERMINAL,
+                  bool skip_uncertain = false) {
   static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   // The colour a PC colour shows as: the SGR code of the terminal's own, or red, green, blue.
   auto shows = [palette](int colour, int base) {
@@ -416,7 +468,10 @@ void expect_shows(Vt& vt, const CellGrid& g, bool mono, const std::string& what,
       const Cell c = at(const_cast<CellGrid&>(g), col, line);
       const Vt::Glyph v = vt.at(line, col);
       const bool invisible = mono && (c.attr & 0x77) == 0;
-      const char32_t ch = invisible || c.ch == 0 ? U' ' : pc::cp437_to_unicode(c.ch);
+      if (skip_uncertain && (pc::cluster_uncertain(pc::cluster_number(c)) ||
+                             (col > 1 && pc::cluster_uncertain(pc::cluster_number(at(const_cast<CellGrid&>(g), col - 1, line))))))
+        continue;
+      const char32_t ch = invisible ? U' ' : expected_char(g, col, line, std::min(vt.cols, 80));
       ASSERT_EQ(v.ch, ch) << what << " at " << col << "," << line;
       if (mono) {
         const bool reverse = !invisible && (c.attr & 0x70) != 0;
@@ -466,11 +521,7 @@ TEST(TermOutput, EveryCellExactOnATerminalModel) {
   const uint8_t attrs[] = {0x07, 0x1F, 0x17, 0x70, 0x4E, 0x00, 0x01, 0x0F, 0x9F, 0x30};
   const uint8_t chars[] = {' ', ' ', ' ', 'a', 'Z', 0xC9, 0xCD, 0xB0, 0x00, 0x03, '-'};
   for (const Setup& s : setups) {
-    unsigned seed = 12345;
-    auto rnd = [&](int n) {
-      seed = seed * 1103515245u + 12345u;
-      return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
-    };
+    Random rnd{12345};
     pc::term::OutputOptions o;
     o.mono = s.mono;
     o.erase_chars = s.erase;
@@ -504,6 +555,84 @@ TEST(TermOutput, EveryCellExactOnATerminalModel) {
       if (HasFatalFailure()) return;
     }
   }
+}
+
+// Wide characters, text the code page lacks and emoji, written over each other's halves
+// frame after frame: the terminal shows every cell as the model has it. Where the
+// terminal draws emoji at another width than the kit counts (one cell for a wide one,
+// two for a narrow one), every other cell still stands where it belongs.
+TEST(TermOutput, WideCharactersAndEmojiKeepEveryOtherCellExact) {
+  const uint16_t han = pc::intern_cluster("日"), cyrillic = pc::intern_cluster("ж"),
+                 marked = pc::intern_cluster("q\xcc\x81"),
+                 party = pc::intern_cluster("🎉", true), heart = pc::intern_cluster("❤", true);
+  struct Setup {
+    const char* name;
+    bool erase, auto_margin, disagree;
+    int lines, cols;
+  } setups[] = {{"agree", false, false, false, 25, 80},
+                {"agree, erase, auto margin", true, true, false, 25, 80},
+                {"small", true, false, false, 12, 50},
+                {"emoji widths disagree", true, false, true, 25, 80}};
+  for (const Setup& s : setups) {
+    Random rnd{777};
+    pc::term::OutputOptions o;
+    o.erase_chars = s.erase;
+    o.auto_margin = s.auto_margin;
+    Renderer r;
+    r.set_options(o);
+    r.set_size(s.lines, s.cols);
+    Vt vt(s.lines, s.cols);
+    if (s.disagree)
+      vt.width_of = [](char32_t ch) {
+        if (ch == U'🎉') return 1;
+        if (ch == U'❤') return 2;
+        return ch < 0x80 ? 1 : utf8proc_charwidth(static_cast<utf8proc_int32_t>(ch));
+      };
+    CellGrid g = blank();
+    for (int frame = 0; frame < 80; ++frame) {
+      for (int b = 1 + rnd(4); b > 0; --b) {
+        const int left = 1 + rnd(80), top = 1 + rnd(25);
+        const int right = std::min(80, left + rnd(24)), bottom = std::min(25, top + rnd(4));
+        const uint8_t attr = rnd(2) ? 0x1F : 0x70;
+        for (int line = top; line <= bottom; ++line)
+          for (int col = left; col <= right; ++col) {
+            const int kind = rnd(8);
+            const uint16_t wide = kind == 0 ? han : kind == 1 ? party : 0;
+            if (wide != 0 && col < right) {
+              at(g, col, line) = Cell{'?', attr, static_cast<uint16_t>(wide << 2 | pc::TEXT_WIDE_LEAD)};
+              at(g, ++col, line) = Cell{'?', attr, static_cast<uint16_t>(wide << 2 | pc::TEXT_WIDE_CONT)};
+              continue;
+            }
+            const uint16_t narrow = kind == 2 ? cyrillic : kind == 3 ? marked : kind == 4 ? heart : 0;
+            at(g, col, line) = Cell{narrow ? uint8_t{'?'} : uint8_t{'a'}, attr, static_cast<uint16_t>(narrow << 2)};
+          }
+      }
+      std::string out;
+      r.frame(g, 1 + rnd(80), 1 + rnd(25), HIDDEN, out);
+      vt.feed(out);
+      expect_shows(vt, g, false, std::string(s.name) + " frame " + std::to_string(frame),
+                   pc::term::Palette::TERMINAL, s.disagree);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// A wide character goes out once, for its two cells; the next cell follows without a
+// move. An emoji is followed by an explicit move and the rest of its line.
+TEST_F(TermOutputFrame, WideCharacterOnceAndAMoveAfterAnEmoji) {
+  const uint16_t han = pc::intern_cluster("日"), party = pc::intern_cluster("🎉", true);
+  at(g, 5, 2) = Cell{'?', 0x07, static_cast<uint16_t>(han << 2 | pc::TEXT_WIDE_LEAD)};
+  at(g, 6, 2) = Cell{'?', 0x07, static_cast<uint16_t>(han << 2 | pc::TEXT_WIDE_CONT)};
+  at(g, 7, 2).ch = 'x';
+  EXPECT_EQ(frame(), "\x1b[2;5H日x");
+  at(g, 6, 2) = Cell{'y', 0x07};  // the right half overwritten: the left shows a blank
+  EXPECT_EQ(frame(), "\b\b\b y");
+  at(g, 5, 2) = Cell{'?', 0x07, static_cast<uint16_t>(party << 2 | pc::TEXT_WIDE_LEAD)};
+  at(g, 6, 2) = Cell{'?', 0x07, static_cast<uint16_t>(party << 2 | pc::TEXT_WIDE_CONT)};
+  at(g, 10, 2).ch = 'z';
+  const std::string after = frame();
+  EXPECT_EQ(after.find("\b\b🎉\x1b[2;7Hx"), 0u) << after;
+  EXPECT_NE(after.find("z"), std::string::npos);
 }
 
 // Runs of blanks cost one erase where the terminal erases in the background colour.
