@@ -25,6 +25,17 @@ void write_usage(pieces::LineOut& out) {
   out.put(std::string("\texceeds n, otherwise returns 0\n\n"));
 }
 
+const KitHelp HELP = {
+    "rowcount",
+    "FILE N",
+    "Tells through its exit status whether a text file has more than N lines.",
+    {{"FILE", "the text file"},
+     {"N", "the number of lines to compare with (up to 32767)"}},
+    {{"1", "the file has more than N lines"},
+     {"0", "it has not; also after the usage text"},
+     {"2", "the file cannot be opened; a message on standard error"}},
+    {}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,7 +43,8 @@ int main(int argc, char** argv) {
   pieces::LineOut out(sink, 4096);
   const KitSwitch kit = kit_switch(argc, argv);
   if (kit == KIT_SWITCH_VERSION) return print_kit_version("rowcount");
-  if (argc < 3 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP) {
+  if (kit == KIT_SWITCH_HELP) return print_kit_help(HELP);
+  if (argc < 3 || argv[1][0] == '?') {
     write_usage(out);
     return pieces::finish("rowcount", "", nullptr, out);
   }
