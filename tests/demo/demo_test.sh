@@ -63,7 +63,7 @@ if sed -n 2p "$WORK/args" | grep -q 'hello\.mnu$' && [ "$(sed -n 2p "$WORK/names
   ok "the name asked is shown back by the next menu"
 else fail "ask a name: $(cat "$WORK/args" "$WORK/names")"; fi
 
-# Show progress: FillBar takes the loop's steps to their end; Esc stops it.
+# Fill a progress bar: FillBar takes the loop's steps to their end; Esc stops it.
 printf '9\n99\n' > "$WORK/answers"
 out=$(PELMORA_KEYS="x" bash "$DEMO" "$WORK/bin" 2>&1)
 case $out in *"FillBar read every step."*) ok "FillBar runs to the end of its input" ;; *) fail "fillbar: $out" ;; esac
@@ -83,6 +83,25 @@ while IFS= read -r item; do
   [ "$got" = "$want" ] || { fail "status text of item $i: [$got], wanted [$want]"; cut=1; }
 done < <(grep -v '^#' "$(dirname "$DEMO")/demo.mnu" | grep '|')
 [ "$i" -gt 0 ] && [ "$cut" = 0 ] && ok "all $i status texts show whole"
+
+# Every item has a hot key of its own, and pressing it (in either case) chooses that item:
+# its !n: code or its number.
+n=0; dup=""; seen=" "
+while IFS= read -r item; do
+  n=$((n + 1))
+  code=$n
+  [[ $item =~ ^!([0-9]+): ]] && code=${BASH_REMATCH[1]}
+  key=$(printf '%s' "${item%%|*}" | sed -n 's/^[^~]*~\(.\).*/\1/p' | tr '[:upper:]' '[:lower:]')
+  if [ -z "$key" ]; then dup="$dup [item $n has no hot key]"; continue; fi
+  case $seen in *" $key "*) dup="$dup [$key again on item $n]" ;; esac
+  seen="$seen$key "
+  for typed in "$key" "$(printf '%s' "$key" | tr '[:lower:]' '[:upper:]')"; do
+    PELMORA_KEYS="$typed" "$BIN/pelmora" "@$(dirname "$DEMO")/demo.mnu" >/dev/null 2>&1
+    rc=$?
+    [ "$rc" = "$code" ] || dup="$dup [$typed gave $rc, not item $n's $code]"
+  done
+done < <(grep -v '^#' "$(dirname "$DEMO")/demo.mnu" | tail -n +4)
+[ "$n" -gt 0 ] && [ -z "$dup" ] && ok "each of the $n items is chosen by its own hot key" || fail "hot keys:$dup"
 
 # Not built: a message that says what to do, not "command not found".
 out=$(bash "$DEMO" "$WORK/none" 2>&1); rc=$?
