@@ -3,6 +3,8 @@
 # records its arguments: where the bar starts after each step, HasMouse's answer read the
 # right way round, the backdrop kept where the line's speed cannot be read, the message when
 # the kit is not built; the real pelmora shows every item's status text whole.
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 set -u
 BIN=$1
 DEMO=$(cd "$(dirname "$0")/../../examples" && pwd)/demo.sh

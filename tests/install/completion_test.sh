@@ -2,6 +2,8 @@
 # The bash completion: every program is completed, with its switches, @menu files and
 # DirPick's folders and patterns.
 #   completion_test.sh SOURCE_DIR PROGRAM...     (the programs of programs.txt)
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 set -u
 file=$(cd "$1" && pwd)/completion/pelmora-kit.bash
 shift

@@ -5,6 +5,8 @@
 # as it was. Without root, or with dpkg busy or the kit present, that part is skipped
 # (exit code 77).
 #   deb_test.sh BUILD_DIR
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 set -u
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)

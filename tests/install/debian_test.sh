@@ -5,6 +5,8 @@
 # dpkg-buildpackage writes the package beside the source tree. Without the Debian tools
 # (lintian, debhelper, dpkg-dev, fakeroot) the test is skipped (exit code 77).
 #   debian_test.sh SOURCE_DIR [JOBS]
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 set -u
 src=$(cd "$1" && pwd)
 jobs=${2:-4}
