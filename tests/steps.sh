@@ -51,7 +51,7 @@ run_build_step() {  # TITLE COMMAND...
     elif [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] && ((BASH_REMATCH[2] > 0)); then
       percent=$((BASH_REMATCH[1] * 100 / BASH_REMATCH[2]))
     fi
-    if [ -n "$percent" ] && [ "$percent" != "$shown" ] && [ -t 1 ]; then
+    if [ -n "$percent" ] && ((percent > ${shown:-0})) && [ -t 1 ]; then
       printf '\r%s ... %3s%%' "$title" "$percent"
       shown=$percent
     fi
