@@ -21,6 +21,8 @@ deb=$(ls "$work"/out/pelmora-kit_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { cat "$work/log"; echo "FAIL: no pelmora-kit_*.deb made"; exit 1; }
 
 [ "$(dpkg-deb -f "$deb" Package)" = pelmora-kit ] || fail "package name"
+# The completions need bash-completion, which a minimal system lacks.
+[ "$(dpkg-deb -f "$deb" Suggests)" = bash-completion ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 for f in ./usr/bin/pelmora ./usr/share/man/man1/pelmora.1.gz ./usr/share/man/man5/pelmora-menu.5.gz \
          ./usr/share/doc/pelmora-kit/README.md ./usr/share/doc/pelmora-kit/LICENSE \

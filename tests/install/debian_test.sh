@@ -49,6 +49,7 @@ for f in ./usr/bin/pelmora ./usr/share/man/man1/pelmora.1.gz ./usr/share/doc/pel
          ./usr/share/doc/pelmora-kit/changelog.gz; do
   echo "$contents" | grep -qxF "$f" || fail "$f not in the package dpkg-buildpackage built"
 done
+[ "$(dpkg-deb -f "$deb" Suggests)" = bash-completion ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
 dpkg-deb -f "$deb" Depends | grep -q libtinfo || fail "no dependency on libtinfo: $(dpkg-deb -f "$deb" Depends)"
 
 # cpack from the build folder dh made: the same programs, packed by CMake's rules.
