@@ -86,6 +86,11 @@ while IFS= read -r item; do
 done < <(grep -v '^#' "$(dirname "$DEMO")/demo.mnu" | grep '|')
 [ "$i" -gt 0 ] && [ "$cut" = 0 ] && ok "all $i status texts show whole"
 
+# The menu that shows the name back has a status bar, where its item's status text shows.
+NAME=Bob PELMORA_KEYS="shot Esc" PELMORA_SHOT="$WORK/hello" "$BIN/pelmora" "@$(dirname "$DEMO")/hello.mnu" >/dev/null 2>&1
+sed -n 25p "$WORK/hello-1.txt" 2>/dev/null | grep -q 'Any key that chooses goes back' &&
+  ok "the name's menu shows its status text" || fail "hello.mnu's status line: $(sed -n 25p "$WORK/hello-1.txt" 2>&1)"
+
 # Every item has a hot key of its own, and pressing it (in either case) chooses that item:
 # its !n: code or its number.
 n=0; dup=""; seen=" "
