@@ -7,6 +7,9 @@
 #   deb_test.sh BUILD_DIR
 # Text is read as UTF-8 whatever locale the run was started with (none, in a container).
 export LC_ALL=C.UTF-8
+# dpkg, useradd and their helpers (ldconfig) live in sbin, which a PATH such as env -i
+# PATH=/usr/bin:/bin leaves out.
+export PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin
 set -u
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)

@@ -5,6 +5,9 @@
 # that something is missing) lie in a folder of the test's own that the user can reach.
 . "$(dirname "$0")/../terminal/tmux_lib.sh"
 DEPS=$(cd "$(dirname "$0")/.." && pwd)/install-deps
+# dpkg, useradd and their helpers (ldconfig) live in sbin, which a PATH such as env -i
+# PATH=/usr/bin:/bin leaves out.
+export PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin
 [ "$(id -u)" = 0 ] || { echo "skipped: making a user needs root"; exit 77; }
 command -v sudo >/dev/null ||
   { echo "FAIL: sudo is not installed (bash tests/install-deps test installs it)"; exit 1; }
