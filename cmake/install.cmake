@@ -66,6 +66,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${pelmora_maintainer}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The completions work only with bash-completion, which a minimal system lacks; the
+# programs do without it, so it is suggested (Debian's policy), not recommended.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
 # Statically linked programs need no library; a dynamic build asks dpkg-shlibdeps.
 if(NOT PELMORA_STATIC)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

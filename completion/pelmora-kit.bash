@@ -1,9 +1,18 @@
 # bash completion for the Pelmora kit's programs (programs.txt lists them). Installed once under each
 # program's name in bash-completion's folder, so whichever is completed first loads all.
 
+# The names compgen -f (files) or -d (folders) gives for a word, hidden ones (".bashrc")
+# only when the word's last part begins with a dot, as bash completes file names.
+_pelmora_kit_names() {  # -f|-d WORD
+  local IFS=$'\n' name
+  for name in $(compgen "$1" -- "$2"); do
+    [[ ${name##*/} == .* && ${2##*/} != .* ]] || printf '%s\n' "$name"
+  done
+}
+
 _pelmora_kit_files() {
   local IFS=$'\n'
-  COMPREPLY+=($(compgen -f -- "$1"))
+  COMPREPLY+=($(_pelmora_kit_names -f "$1"))
 }
 
 _pelmora_kit() {
@@ -20,13 +29,13 @@ _pelmora_kit() {
           /SaveScr /GetScr' -- "$cur"))
       elif [ "$COMP_CWORD" -eq 1 ] && [[ $cur == @* ]]; then
         local IFS=$'\n' f
-        for f in $(compgen -f -- "${cur#@}"); do COMPREPLY+=("@$f"); done
+        for f in $(_pelmora_kit_names -f "${cur#@}"); do COMPREPLY+=("@$f"); done
       fi ;;
     dirpick)
       # x y target_path output_filespec: a folder and a pattern, then the file to write.
       case $COMP_CWORD in
         3) local IFS=$'\n'
-           COMPREPLY=($(compgen -d -S / -- "$cur") "${cur%/*}${cur:+/}*.*")
+           COMPREPLY=($(_pelmora_kit_names -d "$cur" | sed 's|$|/|') "${cur%/*}${cur:+/}*.*")
            [[ $cur == */* ]] || COMPREPLY[-1]='*.*'
            compopt -o nospace 2>/dev/null ;;
         4) _pelmora_kit_files "$cur" ;;

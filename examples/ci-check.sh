@@ -6,6 +6,8 @@
 # reads the keys in PELMORA_KEYS from their start, and a `shot` among them photographs
 # the screen to PELMORA_SHOT-1.scr (4096 bytes: 2000 cells of character and attribute)
 # and, beside it, PELMORA_SHOT-1.txt: the same screen as 25 lines of UTF-8 text.
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -gt 0 ] && export PATH="$1:$PATH"

@@ -26,6 +26,17 @@ void write_usage(pieces::LineOut& out) {
   out.put(std::string("\texceeds n, otherwise returns 0\n\n"));
 }
 
+const KitHelp HELP = {
+    "rowcount",
+    "FILE N",
+    "Tells through its exit status whether a text file has more than N lines.",
+    {{"FILE", "the text file"},
+     {"N", "the number of lines to compare with (up to 32767)"}},
+    {{"1", "the file has more than N lines"},
+     {"0", "it has not; also after the usage text"},
+     {"2", "the file cannot be opened; a message on standard error"}},
+    {}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,9 +44,9 @@ int main(int argc, char** argv) {
   pieces::LineOut out(sink, 4096);
   const KitSwitch kit = kit_switch(argc, argv);
   if (kit == KIT_SWITCH_VERSION) return print_kit_version("rowcount");
+  if (kit == KIT_SWITCH_HELP) return print_kit_help(HELP);
   int64_t n = 0;
-  if (argc < 3 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP ||
-      !pieces::count_argument("rowcount", argv[2], n)) {
+  if (argc < 3 || argv[1][0] == '?' || !pieces::count_argument("rowcount", argv[2], n)) {
     write_usage(out);
     return pieces::finish("rowcount", "", nullptr, out);
   }

@@ -20,6 +20,19 @@ void write_usage(pieces::LineOut& out) {
   out.put(std::string("\tIf a newline is required use the optional N flag\n\n"));
 }
 
+const KitHelp HELP = {
+    "takerow",
+    "LINE FILE [N]",
+    "Writes line LINE of a text file to standard output.",
+    {{"LINE", "the line's number, counted from 1 (up to 32767)"},
+     {"FILE", "the text file"},
+     {"N", "end the line with a line feed (any third argument that begins\n"
+           "with n or N)"}},
+    {{"0", "done; also after the usage text, and when the file has no such\n"
+           "line"},
+     {"2", "the file cannot be opened; a message on standard error"}},
+    {}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,9 +40,9 @@ int main(int argc, char** argv) {
   pieces::LineOut out(sink, 4096);
   const KitSwitch kit = kit_switch(argc, argv);
   if (kit == KIT_SWITCH_VERSION) return print_kit_version("takerow");
+  if (kit == KIT_SWITCH_HELP) return print_kit_help(HELP);
   int64_t n = 0;
-  if (argc < 3 || argv[1][0] == '?' || kit == KIT_SWITCH_HELP ||
-      !pieces::count_argument("takerow", argv[1], n)) {
+  if (argc < 3 || argv[1][0] == '?' || !pieces::count_argument("takerow", argv[1], n)) {
     write_usage(out);
     return pieces::finish("takerow", "", nullptr, out);
   }

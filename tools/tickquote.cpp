@@ -25,15 +25,22 @@ class FlushingSource : public pieces::Source {
   pieces::LineOut& out_;
 };
 
+const KitHelp HELP = {
+    "tickquote",
+    "<IN >OUT",
+    "Copies standard input to standard output with a backquote before every %, <, >\n"
+    "and |, the characters a menu file's item lines treat specially.",
+    {},
+    {{"0", "done"},
+     {"2", "standard input cannot be read or standard output written"}},
+    {}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   switch (kit_switch(argc, argv)) {
     case KIT_SWITCH_VERSION: return print_kit_version("tickquote");
-    case KIT_SWITCH_HELP:
-      return print_kit_usage("\nUsage:\n\tTICKQUOTE <in >out\n\n"
-                             "\tcopies standard input to standard output with a backquote\n"
-                             "\tbefore every %, <, > and |\n\n");
+    case KIT_SWITCH_HELP: return print_kit_help(HELP);
     case KIT_SWITCH_NONE: break;
   }
   pieces::FdSink sink(STDOUT_FILENO);

@@ -41,14 +41,26 @@ int wait_for_key(const char* prompt) {
   return code;
 }
 
+const KitHelp HELP = {
+    "waitkey",
+    "[PROMPT]",
+    "Writes a prompt to standard output and waits for a key or a mouse button.",
+    {{"PROMPT", "the prompt, instead of \"Press key to continue...\""}},
+    {{"0", "a key (with a mouse), or a function or cursor key (without one)"},
+     {"1", "a mouse button; also when there is no terminal"},
+     {"1-255", "without a mouse: the key's character code (27 for Esc)"},
+     {"130", "stopped by Ctrl-C"}},
+    {{"PELMORA_TIMEOUT=SECONDS", "no key for that long: end as a key does"},
+     {"PELMORA_COLORS", "read as every program reads it; bad entries are reported"},
+     KIT_DISPLAY_ENVIRONMENT,
+     KIT_TERMINAL_ENVIRONMENT}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   switch (kit_switch(argc, argv)) {
     case KIT_SWITCH_VERSION: return print_kit_version("waitkey");
-    case KIT_SWITCH_HELP:
-      return print_kit_usage("\nUsage:\n\tWAITKEY [prompt]\n\n"
-                             "\twrites the prompt and waits for a key or a mouse button\n\n");
+    case KIT_SWITCH_HELP: return print_kit_help(HELP);
     case KIT_SWITCH_NONE: break;
   }
   ProgramFrame frame;

@@ -2,6 +2,8 @@
 # typed into the field comes out exactly (upper-cased) as the variable's value, and
 # nothing of it runs, not even where the shell takes a variable's value as arithmetic.
 # $1 is the programs' folder. Prints one "table:" line per shell and name.
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/keys_for.sh"
 export PATH="$(cd "$1" && pwd):$PATH"

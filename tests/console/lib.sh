@@ -13,6 +13,8 @@
 # Needs BUILD (a build folder with bin/) and SRC (the source tree) set by the caller.
 
 # The kit's programs: the one list, programs.txt.
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 CONSOLE_PROGRAMS=$(grep -E '^[a-z][a-z0-9]*$' "$SRC/programs.txt")
 QEMU_PID=
 CONSOLE_PIDS=()

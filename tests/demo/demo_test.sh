@@ -3,6 +3,8 @@
 # records its arguments: where the bar starts after each step, HasMouse's answer read the
 # right way round, the backdrop kept where the line's speed cannot be read, the message when
 # the kit is not built; the real pelmora shows every item's status text whole.
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 set -u
 BIN=$1
 DEMO=$(cd "$(dirname "$0")/../../examples" && pwd)/demo.sh
@@ -63,7 +65,7 @@ if sed -n 2p "$WORK/args" | grep -q 'hello\.mnu$' && [ "$(sed -n 2p "$WORK/names
   ok "the name asked is shown back by the next menu"
 else fail "ask a name: $(cat "$WORK/args" "$WORK/names")"; fi
 
-# Show progress: FillBar takes the loop's steps to their end; Esc stops it.
+# Fill a progress bar: FillBar takes the loop's steps to their end; Esc stops it.
 printf '9\n99\n' > "$WORK/answers"
 out=$(PELMORA_KEYS="x" bash "$DEMO" "$WORK/bin" 2>&1)
 case $out in *"FillBar read every step."*) ok "FillBar runs to the end of its input" ;; *) fail "fillbar: $out" ;; esac
@@ -83,6 +85,30 @@ while IFS= read -r item; do
   [ "$got" = "$want" ] || { fail "status text of item $i: [$got], wanted [$want]"; cut=1; }
 done < <(grep -v '^#' "$(dirname "$DEMO")/demo.mnu" | grep '|')
 [ "$i" -gt 0 ] && [ "$cut" = 0 ] && ok "all $i status texts show whole"
+
+# The menu that shows the name back has a status bar, where its item's status text shows.
+NAME=Bob PELMORA_KEYS="shot Esc" PELMORA_SHOT="$WORK/hello" "$BIN/pelmora" "@$(dirname "$DEMO")/hello.mnu" >/dev/null 2>&1
+sed -n 25p "$WORK/hello-1.txt" 2>/dev/null | grep -q 'Any key that chooses goes back' &&
+  ok "the name's menu shows its status text" || fail "hello.mnu's status line: $(sed -n 25p "$WORK/hello-1.txt" 2>&1)"
+
+# Every item has a hot key of its own, and pressing it (in either case) chooses that item:
+# its !n: code or its number.
+n=0; dup=""; seen=" "
+while IFS= read -r item; do
+  n=$((n + 1))
+  code=$n
+  [[ $item =~ ^!([0-9]+): ]] && code=${BASH_REMATCH[1]}
+  key=$(printf '%s' "${item%%|*}" | sed -n 's/^[^~]*~\(.\).*/\1/p' | tr '[:upper:]' '[:lower:]')
+  if [ -z "$key" ]; then dup="$dup [item $n has no hot key]"; continue; fi
+  case $seen in *" $key "*) dup="$dup [$key again on item $n]" ;; esac
+  seen="$seen$key "
+  for typed in "$key" "$(printf '%s' "$key" | tr '[:lower:]' '[:upper:]')"; do
+    PELMORA_KEYS="$typed" "$BIN/pelmora" "@$(dirname "$DEMO")/demo.mnu" >/dev/null 2>&1
+    rc=$?
+    [ "$rc" = "$code" ] || dup="$dup [$typed gave $rc, not item $n's $code]"
+  done
+done < <(grep -v '^#' "$(dirname "$DEMO")/demo.mnu" | tail -n +4)
+[ "$n" -gt 0 ] && [ -z "$dup" ] && ok "each of the $n items is chosen by its own hot key" || fail "hot keys:$dup"
 
 # Not built: a message that says what to do, not "command not found".
 out=$(bash "$DEMO" "$WORK/none" 2>&1); rc=$?

@@ -172,7 +172,7 @@ TEST(PickSelection, AFullDiskLeavesTheEarlierSelectionWhole) {
 TEST(PickSelection, NamesPlantedInASharedFolderAreNotWritten) {
   if (::geteuid() != 0) GTEST_SKIP() << "planting as another user needs root";
   const std::string dir = folder_with({"a", "b"});
-  const std::string shared = testing_support::make_shared_folder(dir);
+  const std::string shared = testing_support::make_shared_folder();
   write_file(dir + "/victim", "precious\n");
   ASSERT_TRUE(testing_support::as_other_user([&] {
     const int fd = ::open((shared + "/theirs").c_str(), O_WRONLY | O_CREAT, 0666);

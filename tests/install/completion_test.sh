@@ -2,6 +2,8 @@
 # The bash completion: every program is completed, with its switches, @menu files and
 # DirPick's folders and patterns.
 #   completion_test.sh SOURCE_DIR PROGRAM...     (the programs of programs.txt)
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 set -u
 file=$(cd "$1" && pwd)/completion/pelmora-kit.bash
 shift
@@ -10,7 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-cd "$work" && mkdir docs && touch menu.mnu notes.txt
+cd "$work" && mkdir docs .cache && touch menu.mnu notes.txt .bashrc docs/.hidden.mnu
 
 # complete LINE: the words bash offers for the last word of LINE.
 complete_line() {
@@ -34,6 +36,12 @@ check() {
 check "waitkey --v" "--version"
 check "pelmora --" "--help --version"
 check "pelmora @m" "@menu.mnu"
+# Hidden names only for a word whose last part begins with a dot, as bash does for files.
+check "pelmora @" "@docs @menu.mnu @notes.txt"
+check "pelmora @.b" "@.bashrc"
+check "pelmora @docs/" ""
+check "pelmora @docs/.h" "@docs/.hidden.mnu"
+check "rowcount " "docs menu.mnu notes.txt"
 check "pelmora @menu.mnu /No" "/NoBar /NoRedraw /NoWait"
 check "dirpick 1 1 d" "*.* docs/"
 check "dirpick 1 1 docs/" "docs/*.*"

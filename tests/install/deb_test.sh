@@ -5,6 +5,11 @@
 # as it was. Without root, or with dpkg busy or the kit present, that part is skipped
 # (exit code 77).
 #   deb_test.sh BUILD_DIR
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
+# dpkg, useradd and their helpers (ldconfig) live in sbin, which a PATH such as env -i
+# PATH=/usr/bin:/bin leaves out.
+export PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin
 set -u
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -19,6 +24,8 @@ deb=$(ls "$work"/out/pelmora-kit_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { cat "$work/log"; echo "FAIL: no pelmora-kit_*.deb made"; exit 1; }
 
 [ "$(dpkg-deb -f "$deb" Package)" = pelmora-kit ] || fail "package name"
+# The completions need bash-completion, which a minimal system lacks.
+[ "$(dpkg-deb -f "$deb" Suggests)" = bash-completion ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 for f in ./usr/bin/pelmora ./usr/share/man/man1/pelmora.1.gz ./usr/share/man/man5/pelmora-menu.5.gz \
          ./usr/share/doc/pelmora-kit/README.md ./usr/share/doc/pelmora-kit/LICENSE \

@@ -5,6 +5,8 @@
 # dpkg-buildpackage writes the package beside the source tree. Without the Debian tools
 # (lintian, debhelper, dpkg-dev, fakeroot) the test is skipped (exit code 77).
 #   debian_test.sh SOURCE_DIR [JOBS]
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 set -u
 src=$(cd "$1" && pwd)
 jobs=${2:-4}
@@ -47,6 +49,7 @@ for f in ./usr/bin/pelmora ./usr/share/man/man1/pelmora.1.gz ./usr/share/doc/pel
          ./usr/share/doc/pelmora-kit/changelog.gz; do
   echo "$contents" | grep -qxF "$f" || fail "$f not in the package dpkg-buildpackage built"
 done
+[ "$(dpkg-deb -f "$deb" Suggests)" = bash-completion ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
 dpkg-deb -f "$deb" Depends | grep -q libtinfo || fail "no dependency on libtinfo: $(dpkg-deb -f "$deb" Depends)"
 
 # cpack from the build folder dh made: the same programs, packed by CMake's rules.

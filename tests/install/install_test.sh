@@ -4,6 +4,8 @@
 # share/doc/pelmora-kit; the installed programs run from there, the installed demo finds
 # them on PATH, and the files install_manifest.txt lists are all there is to remove.
 #   install_test.sh BUILD_DIR PROGRAM...     (the programs of programs.txt)
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 set -u
 build=$1
 shift

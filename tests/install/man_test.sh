@@ -4,6 +4,8 @@
 # and for every program whose README section has an exit code table the codes in the
 # page's EXIT STATUS list are the table's; the pages name the variables the programs read.
 #   man_test.sh SOURCE_DIR PROGRAM...
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 set -u
 src=$1
 shift

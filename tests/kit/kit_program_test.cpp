@@ -3,6 +3,7 @@
 // waits for its data), in the headless display.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,21 +33,122 @@ TEST(KitSwitches, VersionIsOneLineWithTheKitsVersionAndExitZero) {
   }
 }
 
-TEST(KitSwitches, HelpWritesTheUsageTextAndExitsZero) {
-  // The usage text each program writes for a command line it cannot use.
-  const std::map<std::string, std::string> usage_marks = {
-      {"pelmora", "Pelmora v4.00.00  Usage:"}, {"dirpick", "DirPick v"},    {"askvar", "ASKVAR v"},
-      {"takerow", "TakeRow v"},               {"rowcount", "RowCount v"},  {"addtext", "ADDTEXT text"},
-      {"waitkey", "WAITKEY [prompt]"},        {"tickquote", "TICKQUOTE"},  {"hasmouse", "HASMOUSE"},
-      {"fillbar", "FILLBAR x y width title"}};
+// A manual page's request lines, split into their arguments (double quotes group).
+std::vector<std::string> roff_args(const std::string& line) {
+  std::vector<std::string> args;
+  std::size_t i = line.find(' ');
+  while (i != std::string::npos && i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size()) break;
+    std::string arg;
+    if (line[i] == '"') {
+      for (++i; i < line.size() && line[i] != '"'; ++i) arg += line[i];
+      ++i;
+    } else {
+      for (; i < line.size() && line[i] != ' '; ++i) arg += line[i];
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+// The bold words of a manual page's sections (SYNOPSIS, OPTIONS...): what .B, .BI, .IB,
+// .BR and .RB set in bold, with roff's escapes taken out.
+std::map<std::string, std::vector<std::string>> bold_words(const std::string& page) {
+  std::map<std::string, std::vector<std::string>> words;
+  std::string section;
+  std::istringstream in(page);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(".SH ", 0) == 0) {
+      section = line.substr(4);
+      continue;
+    }
+    const std::string macro = line.substr(0, line.find(' '));
+    int first = -1;  // the index of the first bold argument; every second one after it
+    if (macro == ".B") first = 0;
+    else if (macro == ".BI" || macro == ".BR") first = 0;
+    else if (macro == ".IB" || macro == ".RB") first = 1;
+    if (first < 0) continue;
+    const std::vector<std::string> args = roff_args(line);
+    const int step = macro == ".B" ? 1 : 2;
+    for (std::size_t i = first; i < args.size(); i += step) {
+      std::string word;
+      for (std::size_t k = 0; k < args[i].size(); ++k) {
+        if (args[i][k] == '\\' && k + 1 < args[i].size()) {
+          if (args[i][k + 1] == '-') word += '-';
+          k += args[i][k + 1] == 'f' ? 2 : 1;  // \fR \fP \- \&
+        } else {
+          word += args[i][k];
+        }
+      }
+      std::istringstream split(word);
+      for (std::string w; split >> w;) words[section].push_back(w);
+    }
+  }
+  return words;
+}
+
+// The lines of one list of a help ("Exit status:" up to the empty line).
+std::string help_list(const std::string& help, const std::string& heading) {
+  const std::size_t start = help.find("\n" + heading + "\n");
+  if (start == std::string::npos) return "";
+  const std::size_t end = help.find("\n\n", start + 1);
+  return help.substr(start, end == std::string::npos ? end : end - start + 1);
+}
+
+// WORD stands in TEXT as a word of its own (a letter or digit next to it would make it
+// part of another word).
+bool has_word(const std::string& text, const std::string& word) {
+  const auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const bool open_before = at == 0 || !alnum(word.front()) || !alnum(text[at - 1]);
+    const std::size_t after = at + word.size();
+    const bool open_after = after >= text.size() || !alnum(word.back()) || !alnum(text[after]);
+    if (open_before && open_after) return true;
+  }
+  return false;
+}
+
+TEST(KitSwitches, HelpNamesWhatTheManualPageNames) {
+  // Each program's --help, in the Unix way: its real name, every switch and argument word
+  // of its manual page's synopsis and options, the exit codes and the variables of its
+  // ENVIRONMENT section, and where the rest is; no display is needed.
   for (const std::string& program : PROGRAMS) {
-    ASSERT_EQ(usage_marks.count(program), 1u) << program << ": no usage text known to this test";
-    const std::string& mark = usage_marks.at(program);
-    // No display at all: --help needs none, and waitkey no longer takes it as its prompt.
+    SCOPED_TRACE(program);
+    const std::string page = read_file(PELMORA_KIT_SOURCE "/man/" + program + ".1");
+    ASSERT_FALSE(page.empty());
     const RunResult r = run_program(bin_path(program), {"--help"}, {{"PELMORA_DISPLAY", ""}});
-    EXPECT_EQ(r.exit_code, 0) << program;
-    EXPECT_NE(r.out.find(mark), std::string::npos) << program << ": " << r.out;
-    EXPECT_EQ(r.out.find("--help"), std::string::npos) << program;
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string& help = r.out;
+    EXPECT_EQ(help.rfind("Usage: " + program, 0), 0u) << help;
+    EXPECT_NE(help.find("\nThe whole manual: man " + program + "\n"), std::string::npos) << help;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+
+    auto words = bold_words(page);
+    const std::string arguments = help_list(help, "Arguments and switches:");
+    for (const char* section : {"SYNOPSIS", "OPTIONS"}) {
+      for (const std::string& word : words[section]) {
+        if (word == program || word == "[" || word == "]" || word == "|") continue;
+        EXPECT_TRUE(has_word(arguments, word)) << section << " names " << word << ":\n" << help;
+      }
+    }
+    const std::string codes = help_list(help, "Exit status:");
+    for (const std::string& code : words["EXIT STATUS"]) {
+      if (code.find_first_not_of("0123456789") != std::string::npos) continue;
+      EXPECT_NE(codes.find("\n  " + code + " "), std::string::npos) << "exit code " << code << ":\n" << help;
+    }
+    const std::string environment = help_list(help, "Environment:");
+    for (std::string word : words["ENVIRONMENT"]) {
+      word = word.substr(0, word.find_first_of("=,.;:()"));
+      if (word.size() < 3 || word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789") != std::string::npos)
+        continue;
+      EXPECT_TRUE(has_word(environment, word)) << "variable " << word << ":\n" << help;
+    }
+    if (environment.empty()) {
+      EXPECT_NE(help.find("\nEnvironment: none applies.\n"), std::string::npos) << help;
+    }
   }
 }
 

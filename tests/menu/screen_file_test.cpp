@@ -173,9 +173,19 @@ TEST_F(ScreenFile, FilesWithoutPermissionAreReported) {
                               message(menu("/SaveScr", "shot Esc"), 39), ""};
   };
   // Root reads and writes every file: there the runs are made by a child process that has
-  // become the unprivileged user nobody, the folder handed over to it.
+  // become the unprivileged user nobody, in a folder of its own under /tmp handed over to
+  // it, with a copy of the program: the build folder may lie where nobody cannot reach it
+  // (a checkout in root's home).
   const PermissionMessages m = ::geteuid() != 0 ? both_runs() : [&] {
     constexpr uid_t kNobody = 65534;
+    const std::string programs = make_reachable_folder();
+    std::error_code copied;
+    std::filesystem::copy_file(bin_path("pelmora"), programs + "/pelmora", copied);
+    dir = make_reachable_folder();
+    write_file(path("QXSCREEN.DAT"), pattern_screen(4));
+    ::chmod(path("QXSCREEN.DAT").c_str(), 0);
+    if (copied || ::setenv("PELMORA_TEST_BIN_DIR", programs.c_str(), 1) != 0)
+      return PermissionMessages{"", "", "cannot copy the program for nobody"};
     if (::chown(dir.c_str(), kNobody, kNobody) != 0 ||
         ::chown(path("QXSCREEN.DAT").c_str(), kNobody, kNobody) != 0)
       return PermissionMessages{"", "", "cannot hand the folder to nobody"};
@@ -189,7 +199,7 @@ TEST_F(ScreenFile, FilesWithoutPermissionAreReported) {
         report = "cannot become nobody";
       } else if (::access(bin_path("pelmora").c_str(), X_OK) != 0 ||
                  ::access(dir.c_str(), W_OK | X_OK) != 0) {
-        report = "nobody cannot reach the build folder (its parents must be open to others)";
+        report = "nobody cannot reach the copy of the program or its folder";
       } else {
         const PermissionMessages r = both_runs();
         report = r.read + "\n" + r.write;
@@ -198,6 +208,7 @@ TEST_F(ScreenFile, FilesWithoutPermissionAreReported) {
       ::_exit(0);
     }
     ::close(fds[1]);
+    ::unsetenv("PELMORA_TEST_BIN_DIR");
     std::string report;
     char buf[512];
     for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
@@ -243,7 +254,7 @@ TEST_F(ScreenFile, TheScreenFileIsForItsUserAlone) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   if (::geteuid() != 0) GTEST_SKIP() << "planting as another user needs root";
-  const std::string shared = make_shared_folder(dir);
+  const std::string shared = make_shared_folder();
   ASSERT_TRUE(as_other_user([&] {
     const int fd = ::open((shared + "/QXSCREEN.DAT").c_str(), O_WRONLY | O_CREAT, 0666);
     return fd >= 0 && ::fchmod(fd, 0666) == 0 && ::close(fd) == 0;

@@ -320,7 +320,7 @@ TEST_F(FilesTest, BothWaysGiveTheSameModeAndOwner) {
 // written through or replaced; our own names there are written as anywhere.
 TEST_F(FilesTest, NamesPlantedInASharedFolderAreNeitherReplacedNorWrittenThrough) {
   if (::geteuid() != 0) GTEST_SKIP() << "planting as another user needs root";
-  const std::string shared = testing_support::make_shared_folder(dir_);
+  const std::string shared = testing_support::make_shared_folder();
   const std::string victim = dir_ + "/victim";
   make_file("victim", "secret");
   ASSERT_TRUE(testing_support::as_other_user([&] {
@@ -344,7 +344,7 @@ TEST_F(FilesTest, NamesPlantedInASharedFolderAreNeitherReplacedNorWrittenThrough
 // separate open for them to slip between, so the victim is never written, whoever wins.
 TEST_F(FilesTest, ALinkPlantedDuringTheWriteIsNeverFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "planting as another user needs root";
-  const std::string shared = testing_support::make_shared_folder(dir_);
+  const std::string shared = testing_support::make_shared_folder();
   const std::string victim = dir_ + "/victim";
   const std::string name = shared + "/QXSCREEN.DAT";
   make_file("victim", "secret");

@@ -8,8 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace testing_support {
 
@@ -29,11 +33,38 @@ inline bool as_other_user(const std::function<bool()>& step) {
          WEXITSTATUS(status) == 0;
 }
 
-// A folder like /tmp (everyone writes, only owners delete) inside parent, which the other
-// user is let through.
-inline std::string make_shared_folder(const std::string& parent) {
-  ::chmod(parent.c_str(), 0711);
-  const std::string path = parent + "/shared";
+namespace other_user_detail {
+
+// The folders made for the other user, removed when the test program ends (a child that
+// leaves with _exit removes nothing).
+struct Folders {
+  std::vector<std::string> paths;
+  ~Folders() {
+    std::error_code ignored;
+    for (const std::string& path : paths) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+inline Folders& folders() {
+  static Folders made;
+  return made;
+}
+
+}  // namespace other_user_detail
+
+// A folder of the test's own under /tmp that the other user can pass through wherever
+// the checkout lies (a checkout in root's home is 0700, and so is a mktemp -d folder).
+inline std::string make_reachable_folder() {
+  std::string path = "/tmp/pelmora-test-XXXXXX";
+  if (::mkdtemp(path.data()) == nullptr) std::abort();
+  ::chmod(path.c_str(), 0711);
+  other_user_detail::folders().paths.push_back(path);
+  return path;
+}
+
+// A folder like /tmp (everyone writes, only owners delete) that the other user can reach.
+inline std::string make_shared_folder() {
+  const std::string path = make_reachable_folder() + "/shared";
   ::mkdir(path.c_str(), 0700);
   ::chmod(path.c_str(), 01777);
   return path;

@@ -19,7 +19,12 @@ extern char** environ;
 
 namespace testing_support {
 
-std::string bin_path(const std::string& name) { return std::string(PELMORA_BIN_DIR) + "/" + name; }
+// PELMORA_TEST_BIN_DIR: a folder with copies of the programs, for a test's steps as another
+// user who cannot reach the build folder.
+std::string bin_path(const std::string& name) {
+  const char* copies = std::getenv("PELMORA_TEST_BIN_DIR");
+  return std::string(copies != nullptr && *copies != '\0' ? copies : PELMORA_BIN_DIR) + "/" + name;
+}
 
 EnvList headless_env(const std::string& keys, const std::string& shot_prefix) {
   EnvList env{{"PELMORA_DISPLAY", "headless"}, {"PELMORA_KEYS", keys}};

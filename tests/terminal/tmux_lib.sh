@@ -10,6 +10,8 @@
 # Everything a test starts ends with it: the tmux server, every process under its panes
 # (GNU screen, shells, helper programs) and the test's folder. The tmux and screen sockets
 # live in that folder, and the shell keeps no history file.
+# Text is read as UTF-8 whatever locale the run was started with (none, in a container).
+export LC_ALL=C.UTF-8
 set -u
 BIN=$1
 KEYDUMP=${2:-}
