@@ -110,7 +110,12 @@ std::string terminal_file(int tty_fd, const char* name) {
 }
 
 std::string session_of(int tty_fd) {
-  const pid_t sid = ::tcgetsid(tty_fd);
+  // The terminal must be this process's controlling terminal; its session is then the
+  // process's own. The session is taken from getsid() rather than from what tcgetsid()
+  // hands back: that value comes through an ioctl whose result an emulator (qemu-user)
+  // may not copy back, and a stray number there would make every session look alike.
+  if (::tcgetsid(tty_fd) < 0) return {};
+  const pid_t sid = ::getsid(0);
   if (sid <= 0) return {};
   std::string stat;
   if (!read_small_file("/proc/" + std::to_string(sid) + "/stat", stat, 4096)) return {};

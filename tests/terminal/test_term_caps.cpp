@@ -59,7 +59,7 @@ TEST(TermCaps, GuessesFromTheNameWithoutAnEntry) {
       {"xterm-nosuchvariant", true, true, true, true},
       {"mlterm", true, true, true, true},
       {"st", true, true, true, true},
-      {"vt220-nosuch", true, false, false, true},
+      {"vt220-nosuch", true, false, false, false},  // a DEC terminal has no alternate screen
       {"foo-mono", true, false, false, true},
       {"linux-nosuch", true, true, false, false},
       {"dumb", false, false, false, false},
@@ -76,6 +76,35 @@ TEST(TermCaps, GuessesFromTheNameWithoutAnEntry) {
   }
   EXPECT_FALSE(pc::term::read_terminfo("xterm-nosuchvariant").found);
   EXPECT_FALSE(pc::term::read_terminfo("").found);
+}
+
+// Without a terminfo database the terminals best known by name get what their entries
+// (ncurses-base, on every Debian system) say: a VT100 is sent no alternate-screen switch,
+// a VT220 erases characters, the console and ANSI terminals switch no screen either.
+TEST(TermCaps, GuessesAreWhatTheTerminalHas) {
+  for (const char* term : {"vt100", "vt102", "vt220", "linux", "xterm", "screen", "tmux", "ansi"}) {
+    SCOPED_TRACE(term);
+    const TerminfoFacts entry = pc::term::read_terminfo(term);
+    ASSERT_TRUE(entry.found);
+    const Capabilities known = pc::term::decide(entry, env_for(term));
+    const Capabilities guessed = pc::term::decide(TerminfoFacts{}, env_for(term));
+    EXPECT_EQ(guessed.display, known.display);
+    EXPECT_EQ(guessed.colour, known.colour);
+    EXPECT_EQ(guessed.mouse, known.mouse);
+    EXPECT_EQ(guessed.alt_screen, known.alt_screen);
+    EXPECT_EQ(guessed.erase_chars, known.erase_chars);
+    EXPECT_EQ(guessed.erase_plain, known.erase_plain);
+    EXPECT_EQ(guessed.auto_margin, known.auto_margin);
+    EXPECT_EQ(guessed.answers_position, known.answers_position);
+    EXPECT_EQ(guessed.line_absolute, known.line_absolute);
+    EXPECT_EQ(guessed.xterm_modes, known.xterm_modes);
+    EXPECT_EQ(guessed.cursor_style, known.cursor_style);
+    EXPECT_EQ(guessed.cursor_style_reset, known.cursor_style_reset);
+    EXPECT_EQ(guessed.charset, known.charset);
+    EXPECT_EQ(guessed.acs_pairs.empty(), known.acs_pairs.empty());
+  }
+  // An ANSI terminal's line drawing is the PC's characters, not the vt100's.
+  EXPECT_EQ(pc::term::guess_from_name("ansi").acs_pairs, pc::term::read_terminfo("ansi").acs_pairs);
 }
 
 // NO_COLOR, COLORTERM and PELMORA_MOUSE win over the entry; GNU screen is known by STY.
