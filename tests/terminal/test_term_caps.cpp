@@ -2,6 +2,8 @@
 // force, and the codeset.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/term_caps.h"
 
 using pc::term::Capabilities;
@@ -15,6 +17,13 @@ Environment env_for(const char* term) {
   Environment e;
   e.term = term;
   return e;
+}
+
+// What a decision says of the terminal, but the line-drawing set's own bytes.
+auto facts(const Capabilities& c) {
+  return std::tuple(c.display, c.colour, c.mouse, c.alt_screen, c.erase_chars, c.erase_plain,
+                    c.auto_margin, c.answers_position, c.line_absolute, c.xterm_modes,
+                    c.cursor_style, c.cursor_style_reset, static_cast<int>(c.charset));
 }
 
 Capabilities from_database(const char* term) {
@@ -88,19 +97,7 @@ TEST(TermCaps, GuessesAreWhatTheTerminalHas) {
     ASSERT_TRUE(entry.found);
     const Capabilities known = pc::term::decide(entry, env_for(term));
     const Capabilities guessed = pc::term::decide(TerminfoFacts{}, env_for(term));
-    EXPECT_EQ(guessed.display, known.display);
-    EXPECT_EQ(guessed.colour, known.colour);
-    EXPECT_EQ(guessed.mouse, known.mouse);
-    EXPECT_EQ(guessed.alt_screen, known.alt_screen);
-    EXPECT_EQ(guessed.erase_chars, known.erase_chars);
-    EXPECT_EQ(guessed.erase_plain, known.erase_plain);
-    EXPECT_EQ(guessed.auto_margin, known.auto_margin);
-    EXPECT_EQ(guessed.answers_position, known.answers_position);
-    EXPECT_EQ(guessed.line_absolute, known.line_absolute);
-    EXPECT_EQ(guessed.xterm_modes, known.xterm_modes);
-    EXPECT_EQ(guessed.cursor_style, known.cursor_style);
-    EXPECT_EQ(guessed.cursor_style_reset, known.cursor_style_reset);
-    EXPECT_EQ(guessed.charset, known.charset);
+    EXPECT_EQ(facts(guessed), facts(known));
     EXPECT_EQ(guessed.acs_pairs.empty(), known.acs_pairs.empty());
   }
   // An ANSI terminal's line drawing is the PC's characters, not the vt100's.
