@@ -10,6 +10,7 @@
 // with exit code 255, so a test never hangs.
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,7 @@ struct Step {
   std::string chars;  // text
   int col = 0, line = 0;
   uint16_t button = 0;  // 1 left, 2 right
-  long seconds = 0;
+  std::int64_t seconds = 0;
 };
 
 bool parse_cell(const std::string& arg, int& col, int& line) {
@@ -65,7 +66,7 @@ constexpr int EXIT_PHOTOGRAPH_LOST = 255;
 
 // A tick moves the clock at most a century, so the clock never leaves the years a
 // broken-down time can hold, however long the script.
-constexpr long kLongestTick = 100L * 366 * 24 * 3600;
+constexpr std::int64_t kLongestTick = std::int64_t{100} * 366 * 24 * 3600;
 
 // PELMORA_TIME, "year-month-day hour:minute:second": the clock it sets, or false for a
 // value that is not a time between the years 1900 and 9999.
@@ -154,7 +155,7 @@ bool parse_token(const std::string& token, std::vector<Step>& steps) {
   if (verb == "tick") {
     char* end = nullptr;
     errno = 0;
-    s.seconds = std::strtol(arg.c_str(), &end, 10);
+    s.seconds = std::strtoll(arg.c_str(), &end, 10);
     if (arg.empty() || *end != '\0' || s.seconds < 0) return false;
     if (errno == ERANGE || s.seconds > kLongestTick) refuse("PELMORA_KEYS", "tick out of range", token);
     s.kind = Step::tick;

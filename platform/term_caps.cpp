@@ -41,6 +41,10 @@ Charset charset_named(std::string_view codeset) {
 
 // The vt100's line-drawing set, as terminals without an entry of their own know it.
 constexpr const char* kVt100Pairs = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+// An ANSI terminal's: the vt100 names on the PC's code page 437.
+constexpr const char* kAnsiPairs =
+    "+\x10,\x11-\x18.\x19" "0\xdb`\x04" "a\xb1" "f\xf8g\xf1h\xb0j\xd9k\xbfl\xdam\xc0n\xc5o~"
+    "p\xc4q\xc4r\xc4s_t\xc3u\xb4v\xc1w\xc2x\xb3y\xf3z\xf2{\xe3|\xd8}\x9c~\xfe";
 
 // The PC's colours where the terminal can show them: direct colour where the entry says
 // so (RGB, Tc, or colors of 2^24) or COLORTERM does (the variable terminals set for
@@ -115,12 +119,16 @@ TerminfoFacts guess_from_name(const char* term) {
   TerminfoFacts f;
   const std::string_view t = term == nullptr ? "" : term;
   f.cursor_addressing = t != "dumb";
+  // DEC's terminals by number: "vt100", "vt220", "vt320-w"; 0 for any other name.
+  int vt_model = 0;
+  if (t.size() > 2 && t[0] == 'v' && t[1] == 't')
+    for (std::size_t i = 2; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+      vt_model = vt_model * 10 + (t[i] - '0');
   // Fewer than 8 colours: the vt family, "dumb", and the "-m"/"-mono" variants that
   // terminal databases use for monochrome entries.
   const bool mono = t.empty() || t == "dumb" || ends_with(t, "-m") || ends_with(t, "-mono") ||
                     t.find("-m-") != std::string_view::npos ||
-                    (t.size() > 2 && t[0] == 'v' && t[1] == 't' && t[2] >= '0' && t[2] <= '9' &&
-                     t.find("color") == std::string_view::npos);
+                    (vt_model > 0 && t.find("color") == std::string_view::npos);
   f.colours = mono ? 2 : 8;
   // Terminals that report the mouse in xterm's SGR form.
   static constexpr std::string_view kMouseTerms[] = {
@@ -131,13 +139,32 @@ TerminfoFacts guess_from_name(const char* term) {
   if (t == "st") f.mouse = true;
   f.xterm_like = starts_with(t, "xterm");
   if (f.mouse && !starts_with(t, "screen")) f.cursor_style = "\x1b[%p1%d q";
-  f.alt_screen = f.cursor_addressing && !starts_with(t, "linux");
   f.answers_position = f.cursor_addressing;
   f.auto_margin = f.cursor_addressing;
   if (f.cursor_addressing) {
     f.acs_pairs = kVt100Pairs;
     f.acs_on = "\x1b(0";
     f.acs_off = "\x1b(B";
+  }
+  // What the terminals best known by name really have, as their own descriptions say.
+  // A DEC terminal has no screen of its own to switch to (that is xterm's), nor does the
+  // Linux console or an ANSI terminal; erasing n characters came with the VT220.
+  const bool linux_console = starts_with(t, "linux");
+  const bool ansi = t == "ansi" || starts_with(t, "ansi-");
+  const bool screen = starts_with(t, "screen");
+  const bool tmux = starts_with(t, "tmux");
+  f.alt_screen = f.cursor_addressing && vt_model == 0 && !linux_console && !ansi;
+  f.erase_chars = vt_model >= 200 || linux_console || ansi || f.xterm_like;
+  f.back_colour_erase = linux_console || f.xterm_like;
+  f.line_absolute = linux_console || ansi || screen || tmux || f.xterm_like;
+  // The console, screen and tmux show UTF-8, but not their line-drawing set in it.
+  f.acs_not_in_utf8 = linux_console || screen || tmux;
+  if (f.xterm_like || tmux) f.cursor_style_reset = "\x1b[2 q";
+  // An ANSI terminal draws lines with the PC's own characters, between SGR 11 and 10.
+  if (ansi) {
+    f.acs_pairs = kAnsiPairs;
+    f.acs_on = "\x1b[11m";
+    f.acs_off = "\x1b[10m";
   }
   return f;
 }

@@ -229,7 +229,7 @@ void Renderer::text(std::string& out, uint8_t ch) {
   char name = cp < 0x80 ? '\0' : line_drawing_name(cp);
   // A light shade the set lacks is its checkerboard, so a scroll bar's track still
   // differs from its thumb.
-  if (name == 'h' && acs_map_['h'] == '\0' && acs_map_['a'] != '\0') name = 'a';
+  if (name == 'h' && acs_map_[unsigned{'h'}] == '\0' && acs_map_[unsigned{'a'}] != '\0') name = 'a';
   if (name != '\0' && acs_map_[static_cast<unsigned char>(name)] != '\0') {
     if (!acs_active_) out += options_.acs_on;
     acs_active_ = true;

@@ -17,7 +17,7 @@ namespace pc::term {
 namespace {
 
 constexpr std::string_view kScreenMagic = "PELMORA-SCREEN 2";
-constexpr std::string_view kModesMagic = "PELMORA-MODES 1";
+constexpr std::string_view kModesMagic = "PELMORA-MODES 2";
 
 // The next blank-separated decimal number of a header, or false.
 template <typename Number>
@@ -63,21 +63,53 @@ bool decode_last_screen(std::string_view data, LastScreen& s) {
   return true;
 }
 
+// The modes' fields as decimal numbers, in this order: a record means the same to every
+// build that reads it, whatever the structure's layout, padding and byte order.
 std::string encode_modes(const ModesRecord& r) {
+  const termios& m = r.modes;
   std::string data = std::string(kModesMagic) + " " + std::to_string(r.pid) + "\n";
-  data.append(reinterpret_cast<const char*>(&r.modes), sizeof r.modes);
+  for (const unsigned long long v :
+       {0ULL + m.c_iflag, 0ULL + m.c_oflag, 0ULL + m.c_cflag, 0ULL + m.c_lflag, 0ULL + m.c_line})
+    data.append(std::to_string(v)).append(1, ' ');
+#if defined(_HAVE_STRUCT_TERMIOS_C_ISPEED) && defined(_HAVE_STRUCT_TERMIOS_C_OSPEED)
+  data.append(std::to_string(m.c_ispeed)).append(1, ' ');
+  data.append(std::to_string(m.c_ospeed)).append(1, ' ');
+#else
+  data += "0 0 ";
+#endif
+  for (const cc_t c : m.c_cc) data.append(std::to_string(c)).append(1, ' ');
+  data.back() = '\n';
   return data;
 }
 
 bool decode_modes(std::string_view data, ModesRecord& r) {
   const std::size_t nl = data.find('\n');
-  if (nl == std::string_view::npos || data.size() - (nl + 1) != sizeof(termios)) return false;
+  if (nl == std::string_view::npos) return false;
   std::string_view head = data.substr(0, nl);
   if (head.substr(0, kModesMagic.size()) != kModesMagic) return false;
   head.remove_prefix(kModesMagic.size());
   ModesRecord got;
   if (!take_number(head, got.pid) || !head.empty() || got.pid <= 0) return false;
-  std::memcpy(&got.modes, data.data() + nl + 1, sizeof got.modes);
+  // The body, read as the header is: each number after a blank.
+  std::string body(1, ' ');
+  body.append(data.substr(nl + 1));
+  if (body.size() < 2 || body.back() != '\n') return false;
+  body.back() = ' ';
+  std::string_view rest = body;
+  termios& m = got.modes;
+  unsigned long long ispeed = 0, ospeed = 0;
+  if (!take_number(rest, m.c_iflag) || !take_number(rest, m.c_oflag) ||
+      !take_number(rest, m.c_cflag) || !take_number(rest, m.c_lflag) ||
+      !take_number(rest, m.c_line) || !take_number(rest, ispeed) || !take_number(rest, ospeed))
+    return false;
+#if defined(_HAVE_STRUCT_TERMIOS_C_ISPEED) && defined(_HAVE_STRUCT_TERMIOS_C_OSPEED)
+  m.c_ispeed = static_cast<speed_t>(ispeed);
+  m.c_ospeed = static_cast<speed_t>(ospeed);
+  if (m.c_ispeed != ispeed || m.c_ospeed != ospeed) return false;
+#endif
+  for (cc_t& c : m.c_cc)
+    if (!take_number(rest, c)) return false;
+  if (rest != " ") return false;
   r = got;
   return true;
 }
@@ -112,7 +144,12 @@ std::string terminal_file(int tty_fd, const char* name) {
 }
 
 std::string session_of(int tty_fd) {
-  const pid_t sid = ::tcgetsid(tty_fd);
+  // The terminal must be this process's controlling terminal; its session is then the
+  // process's own. The session is taken from getsid() rather than from what tcgetsid()
+  // hands back: that value comes through an ioctl whose result an emulator (qemu-user)
+  // may not copy back, and a stray number there would make every session look alike.
+  if (::tcgetsid(tty_fd) < 0) return {};
+  const pid_t sid = ::getsid(0);
   if (sid <= 0) return {};
   std::string stat;
   if (!read_small_file("/proc/" + std::to_string(sid) + "/stat", stat, 4096)) return {};

@@ -49,9 +49,11 @@ void write_last_screen(const std::string& path, const LastScreen& s);
 // The modes a run found: written at start, removed at the end. A record left behind is a
 // run that never ended (SIGKILL) and left the terminal raw; the next run gives the
 // terminal back the modes that run found, not the ones it finds itself. The file is
-// "PELMORA-MODES 1 <pid>\n" and the termios structure as it stands in memory.
+// "PELMORA-MODES 2 <pid>\n", then the termios fields as decimal numbers on one line: the
+// four flag words, the line discipline, the input and output speeds, each control
+// character.
 struct ModesRecord {
-  long pid = 0;
+  pid_t pid = 0;
   termios modes{};
 };
 std::string encode_modes(const ModesRecord& r);

@@ -2,15 +2,11 @@
 
 namespace pieces {
 
-namespace {
-bool runs_avx2() {
 #if defined(PIECES_X86)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
+namespace {
+bool runs_avx2() { return __builtin_cpu_supports("avx2"); }
 }  // namespace
+#endif
 
 KernelSet best_kernels() {
 #if defined(PIECES_X86)

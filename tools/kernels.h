@@ -381,8 +381,9 @@ __attribute__((target("avx2"), flatten)) void run_avx2(Work& work) {
 
 // Calls `work.template operator()<Width>()` for the width of `set`: a tool writes its work
 // as a generic lambda, `[&]<typename Width>() { ... Kernels<Width>::copy_to_stop ... }`.
+// Off x86-64 the portable set is the only one, whatever `set` says.
 template <typename Work>
-void with_kernels(KernelSet set, Work&& work) {
+void with_kernels([[maybe_unused]] KernelSet set, Work&& work) {
 #if defined(PIECES_X86)
   if (set == KernelSet::AVX2) return run_avx2(work);
   if (set == KernelSet::SSE2) return run_sse2(work);

@@ -12,16 +12,17 @@ using Strings = std::vector<std::string>;
 
 struct Block {
   std::vector<uint8_t> bytes;
-  Block(const Strings& entries, std::size_t capacity) : bytes(capacity + 1, 0xEE) {
-    std::size_t at = 0;
+  // The list, then 0xEE up to the capacity and one guard byte past it: no method may
+  // write there.
+  Block(const Strings& entries, std::size_t capacity) {
     for (const auto& e : entries) {
-      std::copy(e.begin(), e.end(), bytes.begin() + static_cast<long>(at));
-      bytes[at + e.size()] = 0;
-      at += e.size() + 1;
+      bytes.insert(bytes.end(), e.begin(), e.end());
+      bytes.push_back(0);
     }
-    bytes[at] = 0;
-    // One guard byte past the capacity: no method may write there.
-    bytes[capacity] = 0xEE;
+    bytes.push_back(0);
+    EXPECT_LE(bytes.size(), capacity) << "the fixture's list does not fit its block";
+    bytes.resize(capacity, 0xEE);
+    bytes.push_back(0xEE);
   }
   EnvBlock env() { return EnvBlock{bytes.data(), bytes.size() - 1}; }
   Strings strings() const {

@@ -218,6 +218,20 @@ TEST(PickScan, OnlyOrdinaryFilesAndLinksToThemAreListed) {
   EXPECT_EQ(read_file(dir + "/sel"), "link\nplain\n");
 }
 
+// A file of 5 GiB (sparse: it takes no room) is listed like any other: on a 32-bit
+// processor too, where a build without 64-bit file offsets fails its stat (EOVERFLOW).
+TEST(PickScan, AFileOverFourGiBIsListed) {
+  const std::string dir = folder_with({"small"});
+  const int fd = ::open((dir + "/huge").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  const bool grown = ::ftruncate(fd, off_t{5} << 30) == 0;
+  ::close(fd);
+  if (!grown) GTEST_SKIP() << "this file system holds no file of 5 GiB";
+  const PickRun run = run_pick(dir, {"1", "1", "*.*", "out.txt"}, "Ins Down Ins F10");
+  EXPECT_EQ(run.result.exit_code, 1) << run.result.err;
+  EXPECT_EQ(read_file(dir + "/out.txt"), "huge\nsmall\n");
+}
+
 TEST(PickScan, HostileNamesAreShownInTheirCellsAndWrittenWhole) {
   const std::string long_name(255, 'L');  // the longest name the file system takes
   std::string long_utf8;

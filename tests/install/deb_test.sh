@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# cpack -G DEB makes a package holding the programs, pages and documents under /usr. As
+# cpack -G DEB makes a package holding the programs, pages and documents under /usr, and
+# makes it again to see that the two are the same byte for byte. As
 # root, and only where the kit is not installed already, the package is installed,
 # pelmora run from it, and the package removed and purged again, so the system is left
 # as it was. Without root, or with dpkg busy or the kit present, that part is skipped
@@ -18,7 +19,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 command -v dpkg-deb >/dev/null || { echo "skipped: no dpkg-deb (not a Debian system)"; exit 77; }
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") >"$work/log" 2>&1 ||
+(cd "$work" && env -u SOURCE_DATE_EPOCH cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") >"$work/log" 2>&1 ||
   { cat "$work/log"; echo "FAIL: cpack -G DEB"; exit 1; }
 deb=$(ls "$work"/out/pelmora-kit_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { cat "$work/log"; echo "FAIL: no pelmora-kit_*.deb made"; exit 1; }
@@ -26,6 +27,14 @@ deb=$(ls "$work"/out/pelmora-kit_*.deb 2>/dev/null | head -1)
 [ "$(dpkg-deb -f "$deb" Package)" = pelmora-kit ] || fail "package name"
 # The completions need bash-completion, which a minimal system lacks.
 [ "$(dpkg-deb -f "$deb" Suggests)" = bash-completion ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
+
+# A second package of the same build, made once the clock has moved past the first one's
+# second, is the same byte for byte: its time stamps are the last commit's, not the clock's.
+made=$(date +%s)
+while [ "$(date +%s)" = "$made" ]; do sleep 0.2; done
+(cd "$work" && env -u SOURCE_DATE_EPOCH cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/again") \
+  >"$work/log" 2>&1 || { cat "$work/log"; fail "cpack -G DEB, the second time"; }
+cmp -s "$deb" "$work"/again/pelmora-kit_*.deb || fail "two packages of one build differ"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 for f in ./usr/bin/pelmora ./usr/share/man/man1/pelmora.1.gz ./usr/share/man/man5/pelmora-menu.5.gz \
          ./usr/share/doc/pelmora-kit/README.md ./usr/share/doc/pelmora-kit/LICENSE \

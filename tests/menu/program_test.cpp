@@ -99,6 +99,10 @@ TEST_F(PelmoraProgram, OnlyAnOrdinaryFileIsAMenuFile) {
 // memory (60 MB of address space in all), the line spills into more items than a menu
 // holds, which ends the reading with its message.
 TEST_F(PelmoraProgram, AnOverlongLineIsReadInBoundedMemory) {
+#if defined(PELMORA_EMULATED)
+  GTEST_SKIP() << "under emulation only: qemu-user itself needs more than the 60 MB of "
+                  "address space the bound is checked with";
+#endif
   const std::string path = menu_file("long.mnu", "1\n1\nT\n" + std::string(64 << 20, 'x') + "\n");
 #if defined(__SANITIZE_ADDRESS__)
   // AddressSanitizer maps terabytes of shadow: there the reading is checked, and the bound

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "platform/term_caps.h"
 
@@ -17,6 +18,13 @@ Environment env_for(const char* term) {
   Environment e;
   e.term = term;
   return e;
+}
+
+// What a decision says of the terminal, but the line-drawing set's own bytes.
+auto facts(const Capabilities& c) {
+  return std::tuple(c.display, c.colour, c.mouse, c.alt_screen, c.erase_chars, c.erase_plain,
+                    c.auto_margin, c.answers_position, c.line_absolute, c.xterm_modes,
+                    c.cursor_style, c.cursor_style_reset, static_cast<int>(c.charset));
 }
 
 Capabilities from_database(const char* term) {
@@ -61,7 +69,7 @@ TEST(TermCaps, GuessesFromTheNameWithoutAnEntry) {
       {"xterm-nosuchvariant", true, true, true, true},
       {"mlterm", true, true, true, true},
       {"st", true, true, true, true},
-      {"vt220-nosuch", true, false, false, true},
+      {"vt220-nosuch", true, false, false, false},  // a DEC terminal has no alternate screen
       {"foo-mono", true, false, false, true},
       {"linux-nosuch", true, true, false, false},
       {"dumb", false, false, false, false},
@@ -78,6 +86,23 @@ TEST(TermCaps, GuessesFromTheNameWithoutAnEntry) {
   }
   EXPECT_FALSE(pc::term::read_terminfo("xterm-nosuchvariant").found);
   EXPECT_FALSE(pc::term::read_terminfo("").found);
+}
+
+// Without a terminfo database the terminals best known by name get what their entries
+// (ncurses-base, on every Debian system) say: a VT100 is sent no alternate-screen switch,
+// a VT220 erases characters, the console and ANSI terminals switch no screen either.
+TEST(TermCaps, GuessesAreWhatTheTerminalHas) {
+  for (const char* term : {"vt100", "vt102", "vt220", "linux", "xterm", "screen", "tmux", "ansi"}) {
+    SCOPED_TRACE(term);
+    const TerminfoFacts entry = pc::term::read_terminfo(term);
+    ASSERT_TRUE(entry.found);
+    const Capabilities known = pc::term::decide(entry, env_for(term));
+    const Capabilities guessed = pc::term::decide(TerminfoFacts{}, env_for(term));
+    EXPECT_EQ(facts(guessed), facts(known));
+    EXPECT_EQ(guessed.acs_pairs.empty(), known.acs_pairs.empty());
+  }
+  // An ANSI terminal's line drawing is the PC's characters, not the vt100's.
+  EXPECT_EQ(pc::term::guess_from_name("ansi").acs_pairs, pc::term::read_terminfo("ansi").acs_pairs);
 }
 
 // NO_COLOR, COLORTERM and PELMORA_MOUSE win over the entry; GNU screen is known by STY.

@@ -60,18 +60,39 @@ TEST(LastScreenFormat, RoundTripAndWhatIsRefused) {
 TEST(ModesRecordFormat, RoundTripAndWhatIsRefused) {
   ModesRecord r;
   r.pid = 4242;
+  r.modes.c_iflag = ICRNL | IXON;
+  r.modes.c_cflag = CS8 | CREAD;
   r.modes.c_lflag = ICANON | ECHO;
   r.modes.c_cc[VMIN] = 1;
+  r.modes.c_cc[VINTR] = 3;
+  cfsetispeed(&r.modes, B38400);
+  cfsetospeed(&r.modes, B9600);
   const std::string good = encode_modes(r);
+  // Numbers in text, not the structure's bytes: the same on every processor.
+  EXPECT_EQ(good.substr(0, good.find('\n') + 1), "PELMORA-MODES 2 4242\n");
+  EXPECT_EQ(good.find('\0'), std::string::npos);
   ModesRecord back;
   ASSERT_TRUE(decode_modes(good, back));
   EXPECT_EQ(back.pid, 4242);
-  EXPECT_EQ(std::memcmp(&back.modes, &r.modes, sizeof r.modes), 0);
+  EXPECT_EQ(back.modes.c_iflag, r.modes.c_iflag);
+  EXPECT_EQ(back.modes.c_oflag, r.modes.c_oflag);
+  EXPECT_EQ(back.modes.c_cflag, r.modes.c_cflag);
+  EXPECT_EQ(back.modes.c_lflag, r.modes.c_lflag);
+  EXPECT_EQ(back.modes.c_line, r.modes.c_line);
+  EXPECT_EQ(cfgetispeed(&back.modes), cfgetispeed(&r.modes));
+  EXPECT_EQ(cfgetospeed(&back.modes), cfgetospeed(&r.modes));
+  EXPECT_EQ(std::memcmp(back.modes.c_cc, r.modes.c_cc, sizeof r.modes.c_cc), 0);
 
   const std::string body = good.substr(good.find('\n') + 1);
-  const std::string refused[] = {std::string(),           "PELMORA-MODES 1 0\n" + body,
-                                 "PELMORA-MODES 1 -5\n" + body, "PELMORA-MODES 1 12\n",
-                                 good.substr(0, good.size() - 1), "PELMORA-SCREEN 1 12\n" + body};
+  const std::string refused[] = {std::string(),           "PELMORA-MODES 2 0\n" + body,
+                                 "PELMORA-MODES 2 -5\n" + body, "PELMORA-MODES 2 12\n",
+                                 good.substr(0, good.size() - 1), "PELMORA-SCREEN 1 12\n" + body,
+                                 // The raw structure of the first version; one number short,
+                                 // or one too many; a control character past a byte.
+                                 "PELMORA-MODES 1 12\n" + std::string(sizeof(termios), '\1'),
+                                 "PELMORA-MODES 2 12\n" + body.substr(0, body.rfind(' ')) + "\n",
+                                 "PELMORA-MODES 2 12\n" + body.substr(0, body.size() - 1) + " 0\n",
+                                 "PELMORA-MODES 2 12\n" + body.substr(0, body.rfind(' ')) + " 256\n"};
   for (const std::string& bad : refused)
     EXPECT_FALSE(decode_modes(bad, back)) << bad.substr(0, bad.find('\n'));
 }
