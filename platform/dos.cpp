@@ -36,7 +36,7 @@ bool TextFile::open(const char* path, bool regular_only) {
     errno = EISDIR;
     return false;
   }
-  eof_ = ctrl_z_ = false;
+  ctrl_z_ = false;
   pos_ = len_ = 0;
   return true;
 }
@@ -84,10 +84,7 @@ bool TextFile::read_line(char* buffer, std::size_t size, std::size_t* length) {
   std::size_t n = 0;
   while (n + 1 < size) {
     const int c = next_byte();
-    if (c < 0) {
-      eof_ = true;
-      break;
-    }
+    if (c < 0) break;
     buffer[n++] = static_cast<char>(c);
     if (c == '\n') break;
   }

@@ -23,17 +23,14 @@ class TextFile {
   // False when it cannot be opened for reading. With regular_only, anything but an
   // ordinary file (a pipe, a device) is refused at once instead of being waited on.
   bool open(const char* path, bool regular_only = false);
-  bool is_open() const { return fd_ >= 0; }
   // The standard line read: at most size - 1 characters, stopping after a newline,
   // which it keeps; NUL-terminated. False at the end of the input (nothing read).
   // length, when given, receives the bytes read: a line may hold zero bytes of its own.
   bool read_line(char* buffer, std::size_t size, std::size_t* length = nullptr);
-  bool at_end() const { return eof_; }
   void close();
 
  private:
   int fd_ = -1;
-  bool eof_ = false;
   bool ctrl_z_ = false;
   char buf_[8192];
   std::size_t pos_ = 0, len_ = 0;

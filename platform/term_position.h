@@ -36,8 +36,6 @@ class CursorQuery {
     line_ = line;
     col_ = col;
   }
-  // No answer is expected any more.
-  void give_up() { outstanding_ = false; }
   // The place learned no longer holds (the terminal was given back and taken again).
   void forget() { line_ = col_ = 0; }
 

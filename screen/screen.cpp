@@ -40,9 +40,8 @@ void capture_start_state(StartState& state) {
 }
 
 void restore_start_state(const StartState& state) {
-  text_window(state.left, state.top, state.right, state.bottom);
   // Setting the mode clears the screen, so only a different mode is set; either way the
-  // window becomes the whole screen and the attribute the normal one.
+  // window becomes the whole screen (not the start window) and the attribute the normal one.
   if (video_mode() != state.video_mode) {
     set_video_mode(state.video_mode);
   } else {

@@ -141,10 +141,12 @@ TEST(CursorQuery, OutstandingUntilAnsweredAndForgottenAfterAStop) {
   q.forget();
   EXPECT_FALSE(q.known());
   EXPECT_TRUE(q.answers());
+  // A terminal that never answers: the question stays outstanding (the run waits for it
+  // until its deadline) and nothing is known.
   CursorQuery silent;
   silent.asked(0);
-  silent.give_up();
-  EXPECT_FALSE(silent.outstanding());
+  EXPECT_TRUE(silent.outstanding());
+  EXPECT_FALSE(silent.known());
   EXPECT_FALSE(silent.answers());
 }
 
