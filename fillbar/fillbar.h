@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/screen.h"
+
 // Exit codes.
 constexpr int FILL_ENDED = 0;     // the input ended
 constexpr int FILL_STOPPED = 1;   // Esc or the close box
@@ -93,11 +95,7 @@ class LineReader {
 
 // ---- the bar ---------------------------------------------------------------------------
 
-struct GaugeCell {
-  uint8_t ch = ' ';
-  uint8_t attr = 0x07;
-  bool operator==(const GaugeCell&) const = default;
-};
+using GaugeCell = ScreenCell;
 using GaugeRow = std::array<GaugeCell, GAUGE_MAX_WIDTH>;
 
 // The bar's cells for a percentage: percent × width / 100 cells (rounded down, so only

@@ -113,6 +113,25 @@ void put_text_at(int col, int line, const char* text, int length, uint8_t attr, 
   }
 }
 
+bool update_cells_at(int col, int line, const ScreenCell* cells, int count) {
+  if (count <= 0) return false;
+  pc::TextInfo info{};
+  pc::con_get_info(info);
+  const int left = info.win_left + col - 1, top = info.win_top + line - 1;
+  ScreenCell shown[SCREEN_COLS];
+  // A row that does not lie on the screen has nothing to compare with: every cell is
+  // written, and the console places (or ignores) each as it would.
+  const bool known = count <= SCREEN_COLS && pc::con_copy_out(left, top, left + count - 1, top, shown);
+  bool changed = false;
+  for (int i = 0; i < count; ++i) {
+    if (known && shown[i] == cells[i]) continue;
+    goto_xy(col + i, line);
+    put_char_attr(cells[i].ch, cells[i].attr, 1, 0);
+    changed = true;
+  }
+  return changed;
+}
+
 void save_screen(ScreenImage& image) {
   pc::con_copy_out(1, 1, SCREEN_COLS, SCREEN_LINES, image.data());
 }

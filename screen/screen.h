@@ -67,6 +67,18 @@ uint16_t read_key();
 bool alt_key_down();
 // Writes length characters of text from window position (col, line), one cell each.
 void put_text_at(int col, int line, const char* text, int length, uint8_t attr, uint8_t page);
+// A cell as the screen holds it: a code page 437 character and its attribute.
+struct ScreenCell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  bool operator==(const ScreenCell&) const = default;
+};
+static_assert(sizeof(ScreenCell) == 2, "a cell is laid out as in a screen image");
+// Brings count cells from (col, line), window coordinates, up to date: a cell the screen
+// already shows is left alone, a changed one is written as put_char_attr writes at the
+// cursor, so the cursor stays on the last cell that changed. Whether any did. The screen
+// is the one record of what is shown: a caller that redraws a row keeps no copy of it.
+bool update_cells_at(int col, int line, const ScreenCell* cells, int count);
 void save_screen(ScreenImage& image);
 void restore_screen(const ScreenImage& image);
 
