@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int PAGE_WIDTH = 57;
+constexpr int PAGE_WIDTH = HELP_PAGE_CELLS;
 constexpr const char* PAGE_TEXT[] = {
     "Cursor Movement:",
     "",
@@ -196,6 +196,8 @@ class HelpViewerList final : public MenuWindowList {
 };
 
 }  // namespace
+
+std::span<const char* const> help_page_text() { return PAGE_TEXT; }
 
 int show_help_page(Menu& menu, int current) {
   if (current < 0 || current >= MAX_ITEMS) current = 0;
