@@ -213,7 +213,8 @@ int show_help_page(Menu& menu, int current) {
     show_pointer(true);
     if (run_help_page(menu, has_more) == PAGE_MORE) get_item_help(menu, current);
   }
-  box.close(menu.exit_line);
+  box.close();
+  cursor_to_exit_line(menu);
   show_pointer(true);
   return HELP_OK;
 }

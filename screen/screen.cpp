@@ -54,11 +54,6 @@ void restore_start_state(const StartState& state) {
   goto_xy(state.cursor_x, state.cursor_y);
 }
 
-void restore_start_state(const StartState& state, int exit_line) {
-  restore_start_state(state);
-  if (exit_line > 0) goto_xy(state.cursor_x, exit_line);
-}
-
 void cursor_normal() {
   uint16_t shape = pc::CURSOR_UNDERLINE;
   if (mono_display()) {

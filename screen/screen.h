@@ -43,10 +43,9 @@ bool detect_mono();
 // user's colours put over them again.
 void use_mono_colors(ScreenSettings& settings);
 void capture_start_state(StartState& state);
+// Puts back the start mode (only when it changed, so the screen stays), the start
+// attribute and the cursor's start place, with the whole screen as the text window.
 void restore_start_state(const StartState& state);
-// The same, then the cursor on screen line exit_line at its start column when exit_line is
-// above 0 (Pelmora's exit line).
-void restore_start_state(const StartState& state, int exit_line);
 
 void cursor_normal();
 void cursor_hidden();
