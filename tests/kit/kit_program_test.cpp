@@ -3,7 +3,8 @@
 // waits for its data), in the headless display.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <cctype>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,19 +34,18 @@ TEST(KitSwitches, VersionIsOneLineWithTheKitsVersionAndExitZero) {
 }
 
 TEST(KitSwitches, HelpWritesTheUsageTextAndExitsZero) {
-  // The usage text each program writes for a command line it cannot use.
-  const std::map<std::string, std::string> usage_marks = {
-      {"pelmora", "Pelmora v4.00.00  Usage:"}, {"dirpick", "DirPick v"},    {"askvar", "ASKVAR v"},
-      {"takerow", "TakeRow v"},               {"rowcount", "RowCount v"},  {"addtext", "ADDTEXT text"},
-      {"waitkey", "WAITKEY [prompt]"},        {"tickquote", "TICKQUOTE"},  {"hasmouse", "HASMOUSE"},
-      {"fillbar", "FILLBAR x y width title"}};
+  // The usage text each program writes for a command line it cannot use: a "Usage:" line
+  // (some old texts spell it "Useage:") and the program's name as its texts write it.
+  const std::regex usage("Use?age:");
   for (const std::string& program : PROGRAMS) {
-    ASSERT_EQ(usage_marks.count(program), 1u) << program << ": no usage text known to this test";
-    const std::string& mark = usage_marks.at(program);
     // No display at all: --help needs none, and waitkey no longer takes it as its prompt.
     const RunResult r = run_program(bin_path(program), {"--help"}, {{"PELMORA_DISPLAY", ""}});
     EXPECT_EQ(r.exit_code, 0) << program;
-    EXPECT_NE(r.out.find(mark), std::string::npos) << program << ": " << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, usage)) << program << ": " << r.out;
+    std::string upper_out = r.out, upper_name = program;
+    for (std::string* s : {&upper_out, &upper_name})
+      for (char& c : *s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(upper_out.find(upper_name), std::string::npos) << program << ": " << r.out;
     EXPECT_EQ(r.out.find("--help"), std::string::npos) << program;
   }
 }
