@@ -98,6 +98,14 @@ class LineReader {
   bool ended_ = false;
 };
 
+// What one pass reads at most before it draws: a stream that never pauses still gets
+// its screen updated and its keys looked at.
+constexpr std::size_t PASS_BYTES = 1 << 20;
+enum class Stream { OPEN, ENDED, FAILED };
+// One pass's read: everything fd has ready, up to PASS_BYTES, into update (a line on
+// standard error when it cannot be read).
+Stream read_ready(int fd, LineReader& reader, GaugeUpdate& update);
+
 // ---- the bar ---------------------------------------------------------------------------
 
 using GaugeCell = ScreenCell;

@@ -24,11 +24,6 @@
 namespace {
 
 constexpr uint8_t FRAME_LINE = 0xCD;
-// What one pass reads at most before it draws: a stream that never pauses still gets
-// its screen updated and its keys looked at.
-constexpr std::size_t PASS_BYTES = 1 << 20;
-
-enum class Stream { OPEN, ENDED, FAILED };
 
 struct GaugeView {
   GaugeArgs gauge;
@@ -69,7 +64,8 @@ bool more_ready(int fd) {
   return ::poll(&p, 1, 0) > 0;
 }
 
-// Reads what the stream has ready (at most PASS_BYTES) into update.
+}  // namespace
+
 Stream read_ready(int fd, LineReader& reader, GaugeUpdate& update) {
   static char buffer[65536];
   std::size_t taken = 0;
@@ -89,6 +85,8 @@ Stream read_ready(int fd, LineReader& reader, GaugeUpdate& update) {
   } while (taken < PASS_BYTES && more_ready(fd));
   return Stream::OPEN;
 }
+
+namespace {
 
 void apply(GaugeView& view, const GaugeUpdate& update) {
   if (update.percent >= 0) view.percent = update.percent;

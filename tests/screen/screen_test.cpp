@@ -334,6 +334,27 @@ TEST(ColorSettingsTest, EachNameSetsItsOwnMemberAlone) {
   }
 }
 
+// A colour is a decimal number from 0 to 15, of at most two digits ("07" is 7). "015" is
+// refused: to a C or shell reader it is octal 13. A bad entry is said and leaves the
+// member as it was.
+TEST(ColorSettingsTest, AColourIsADecimalFrom0To15) {
+  const struct {
+    const char* value;
+    int color;  // -1: refused
+  } cases[] = {{"0", 0}, {"15", 15}, {"07", 7}, {"16", -1}, {"015", -1}, {"99", -1},
+               {"", -1}, {"-1", -1}, {"1a", -1}, {"+3", -1}};
+  for (const auto& c : cases) {
+    ColorScheme scheme;
+    const uint8_t before = scheme.window_bg;
+    std::string complaints;
+    const std::string entry = std::string("window_bg=") + c.value;
+    EXPECT_EQ(set_colors_from(entry.c_str(), scheme, &complaints), c.color < 0 ? 1 : 0) << entry;
+    EXPECT_EQ(scheme.window_bg, c.color < 0 ? before : c.color) << entry;
+    EXPECT_EQ(complaints, c.color < 0 ? "not a colour from 0 to 15: '" + entry + "'\n" : "")
+        << entry;
+  }
+}
+
 TEST(TextTest, Utf8AndCodePage437) {
   EXPECT_EQ(to_screen_text("Caf\xC3\xA9"), "Caf\x82");
   EXPECT_EQ(to_screen_text("\xE2\x95\x90"), "\xCD");      // double horizontal line
