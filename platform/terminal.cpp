@@ -63,7 +63,7 @@
 #include <string>
 #include <string_view>
 
-#include "exit_stack.h"
+#include "system/exit_stack.h"
 #include "machine.h"
 #include "term_caps.h"
 #include "term_handover.h"

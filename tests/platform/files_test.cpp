@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "other_user.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 namespace {
 

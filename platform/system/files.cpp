@@ -15,7 +15,7 @@
 #include <ctime>
 #include <string>
 
-#include "files.h"
+#include "system/files.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "exit_stack.h"
+#include "system/exit_stack.h"
 
 #include <unistd.h>
 

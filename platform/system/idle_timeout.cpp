@@ -1,5 +1,5 @@
 // The idle timeout: the deadline, the wait cut at it and the Esc it gives.
-#include "idle_timeout.h"
+#include "system/idle_timeout.h"
 
 #include <cerrno>
 #include <cmath>
