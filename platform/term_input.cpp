@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "keys.h"
-#include "pc.h"
+#include "pc/keys.h"
+#include "pc/pc.h"
 #include "term_charset.h"
 
 namespace pc::term {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "keys.h"
+#include "pc/keys.h"
 #include "term_caps.h"
 
 namespace pc::term {

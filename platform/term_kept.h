@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "machine.h"
+#include "pc/machine.h"
 #include "term_output.h"
 #include "term_store.h"
 

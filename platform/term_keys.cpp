@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "keys.h"
+#include "pc/keys.h"
 #include "term_input.h"
 
 namespace pc::term {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine.h"
+#include "pc/machine.h"
 #include "term_caps.h"
 
 namespace pc::term {

@@ -64,7 +64,7 @@
 #include <string_view>
 
 #include "system/exit_stack.h"
-#include "machine.h"
+#include "pc/machine.h"
 #include "term_caps.h"
 #include "term_handover.h"
 #include "term_input.h"

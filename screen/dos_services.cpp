@@ -3,7 +3,7 @@
 
 #include "screen.h"
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 bool open_display(bool quiet, bool mouse) {
   // Reported on standard error before the display takes the terminal.

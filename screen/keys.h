@@ -2,7 +2,7 @@
 // program that reads no typed text makes of Meta sent as the eighth bit.
 #pragma once
 
-#include "platform/keys.h"
+#include "platform/pc/keys.h"
 
 // Alt with a letter from a terminal that sends Meta as the eighth bit (xterm's default, also
 // behind tmux or GNU screen): the letter with bit 7 set, a Latin-1 character that code page

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 bool detect_mono() {
   pc::TextInfo info{};

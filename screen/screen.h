@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 #include "settings.h"
 
 // The text screen's size and image (cells line by line, character then attribute).

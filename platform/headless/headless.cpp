@@ -19,8 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "keys.h"
-#include "machine.h"
+#include "../pc/keys.h"
+#include "../pc/machine.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "system/exit_stack.h"
+#include "exit_stack.h"
 
 #include <unistd.h>
 

@@ -15,7 +15,7 @@
 #include <ctime>
 #include <string>
 
-#include "system/files.h"
+#include "files.h"
 
 namespace pc {
 

@@ -1,13 +1,13 @@
 // The idle timeout: the deadline, the wait cut at it and the Esc it gives.
-#include "system/idle_timeout.h"
+#include "idle_timeout.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "keys.h"
-#include "machine.h"
+#include "../pc/keys.h"
+#include "../pc/machine.h"
 
 namespace pc {
 

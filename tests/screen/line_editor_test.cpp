@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/keys.h"
 #include "screen/line_editor.h"
 #include "screen/line_editor_detail.h"

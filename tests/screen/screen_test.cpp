@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/dos.h"
 #include "screen/modal_box.h"
 #include "screen/mouse.h"

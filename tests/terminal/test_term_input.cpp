@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/pc.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/pc.h"
 #include "platform/term_input.h"
 #include "platform/term_keys.h"
 #include "screen/keys.h"

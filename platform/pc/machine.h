@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "system/idle_timeout.h"
+#include "../system/idle_timeout.h"
 #include "pc.h"
 
 namespace pc {

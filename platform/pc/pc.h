@@ -20,8 +20,8 @@
 #include <ctime>
 #include <string>
 
-#include "system/files.h"
-#include "system/messages.h"
+#include "../system/files.h"
+#include "../system/messages.h"
 #include "text_screen.h"
 
 namespace pc {
