@@ -1,4 +1,4 @@
-// The keys the programs name: the key word and its names (platform/keys.h), and what a
+// The keys the programs name: the key word and its names (platform/pc/keys.h), and what a
 // program that reads no typed text makes of Meta sent as the eighth bit.
 #pragma once
 

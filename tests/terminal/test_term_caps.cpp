@@ -2,7 +2,7 @@
 // force, and the codeset.
 #include <gtest/gtest.h>
 
-#include "platform/term_caps.h"
+#include "platform/terminal/caps.h"
 
 using pc::term::Capabilities;
 using pc::term::Charset;

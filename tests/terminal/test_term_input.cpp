@@ -11,8 +11,8 @@
 
 #include "platform/pc/machine.h"
 #include "platform/pc/pc.h"
-#include "platform/term_input.h"
-#include "platform/term_keys.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/keys.h"
 #include "screen/keys.h"
 
 using pc::term::InputDecoder;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/term_output.h"
+#include "platform/terminal/output.h"
 
 using pc::Cell;
 using pc::CellGrid;

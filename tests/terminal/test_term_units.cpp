@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "platform/term_handover.h"
-#include "platform/term_kept.h"
-#include "platform/term_modes.h"
-#include "platform/term_position.h"
-#include "platform/term_signals.h"
-#include "platform/term_typeahead.h"
+#include "platform/terminal/handover.h"
+#include "platform/terminal/kept.h"
+#include "platform/terminal/modes.h"
+#include "platform/terminal/position.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/typeahead.h"
 
 using namespace pc::term;
 

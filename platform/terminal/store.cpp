@@ -1,4 +1,4 @@
-#include "term_store.h"
+#include "store.h"
 
 #include <fcntl.h>
 #include <termios.h>

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/machine.h"
-#include "term_caps.h"
+#include "../pc/machine.h"
+#include "caps.h"
 
 namespace pc::term {
 

@@ -15,13 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/keys.h"
-#include "term_caps.h"
+#include "../pc/keys.h"
+#include "caps.h"
 
 namespace pc::term {
 
 // A lone Esc is the Esc key once this long has passed without the rest of a sequence (the
-// default: ESCDELAY and a slow serial line set it longer, term_keys.h). Terminals send a
+// default: ESCDELAY and a slow serial line set it longer, keys.h). Terminals send a
 // whole sequence in one burst; a person cannot type Esc and "[" this fast.
 constexpr int ESC_TIMEOUT_MS = 25;
 

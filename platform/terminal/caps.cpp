@@ -1,5 +1,5 @@
 // What the terminal can do: its terminfo entry or the name's guesses, and the variables.
-#include "term_caps.h"
+#include "caps.h"
 
 #include <langinfo.h>
 

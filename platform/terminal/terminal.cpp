@@ -2,7 +2,7 @@
 // and feeds it the terminal's keys and mouse. Standard input and output stay the
 // program's own streams.
 //
-// Every sequence this file (and the renderer in term_output.cpp) sends:
+// Every sequence this file (and the renderer in output.cpp) sends:
 //   ESC [ 6 n             ask for the cursor position (ESC [ line ; col R): with the first
 //                         frame, at start only where a kept screen of this session may
 //                         still show, and as a barrier after mouse reporting at stop
@@ -36,15 +36,15 @@
 // is pushed with its undo onto the exit stack, exit_stack.h, so the end of the run, a
 // child program given the terminal, Ctrl-Z, an ending signal, a hang-up and a crash all
 // undo that one stack):
-//   start: open /dev/tty; read the terminal's description; the modes record (term_modes.h);
+//   start: open /dev/tty; read the terminal's description; the modes record (modes.h);
 //          raw mode (keys typed ahead stay in the tty's queue and are read as keys);
-//          signals (term_signals.h); Meta sends ESC; mouse reporting.
-//   first read of the console's state: the screen the run starts from (term_kept.h).
-//   first frame: the cursor query (term_position.h), the cursor's place saved, the
+//          signals (signals.h); Meta sends ESC; mouse reporting.
+//   first read of the console's state: the screen the run starts from (kept.h).
+//   first frame: the cursor query (position.h), the cursor's place saved, the
 //          alternate screen, drawing state.
 //   stop:  an outstanding answer taken (up to CursorQuery::LATE_MS after the question);
 //          everything but raw mode undone; the kept screen painted, the cursor placed and
-//          the screen recorded; keys typed ahead pushed back (term_typeahead.h); raw mode
+//          the screen recorded; keys typed ahead pushed back (typeahead.h); raw mode
 //          undone; signals restored; the modes record removed; /dev/tty closed.
 // Console text written before anything is drawn goes out inline at the terminal's own
 // cursor.
@@ -63,19 +63,19 @@
 #include <string>
 #include <string_view>
 
-#include "system/exit_stack.h"
-#include "pc/machine.h"
-#include "term_caps.h"
-#include "term_handover.h"
-#include "term_input.h"
-#include "term_kept.h"
-#include "term_keys.h"
-#include "term_modes.h"
-#include "term_output.h"
-#include "term_position.h"
-#include "term_replies.h"
-#include "term_signals.h"
-#include "term_typeahead.h"
+#include "../system/exit_stack.h"
+#include "../pc/machine.h"
+#include "caps.h"
+#include "handover.h"
+#include "input.h"
+#include "kept.h"
+#include "keys.h"
+#include "modes.h"
+#include "output.h"
+#include "position.h"
+#include "replies.h"
+#include "signals.h"
+#include "typeahead.h"
 
 namespace pc {
 namespace {

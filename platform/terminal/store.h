@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/machine.h"
+#include "../pc/machine.h"
 
 namespace pc::term {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "term_caps.h"
+#include "caps.h"
 
 namespace pc::term {
 

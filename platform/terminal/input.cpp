@@ -4,13 +4,13 @@
 // SS3: ESC O final byte), so a sequence is always consumed whole, known or not. Then the
 // modifier parameters are dropped (Ctrl-Up is Up to a PC program that knows no Ctrl-Up)
 // and the result is looked up in the table below.
-#include "term_input.h"
+#include "input.h"
 
 #include <cstdlib>
 
-#include "pc/keys.h"
-#include "pc/pc.h"
-#include "term_charset.h"
+#include "../pc/keys.h"
+#include "../pc/pc.h"
+#include "charset.h"
 
 namespace pc::term {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "system/exit_stack.h"
+#include "../system/exit_stack.h"
 
 namespace pc::term {
 

@@ -1,10 +1,10 @@
 // The model's cells turned into the bytes that make a terminal show them.
-#include "term_output.h"
+#include "output.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "term_charset.h"
+#include "charset.h"
 
 namespace pc::term {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "pc/machine.h"
-#include "term_output.h"
-#include "term_store.h"
+#include "../pc/machine.h"
+#include "output.h"
+#include "store.h"
 
 namespace pc::term {
 

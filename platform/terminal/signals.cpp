@@ -1,4 +1,4 @@
-#include "term_signals.h"
+#include "signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

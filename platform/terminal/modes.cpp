@@ -1,12 +1,12 @@
-#include "term_modes.h"
+#include "modes.h"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "term_signals.h"
-#include "term_store.h"
+#include "signals.h"
+#include "store.h"
 
 namespace pc::term {
 

@@ -1,4 +1,4 @@
-#include "term_kept.h"
+#include "kept.h"
 
 #include <unistd.h>
 

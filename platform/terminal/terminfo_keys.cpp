@@ -1,6 +1,6 @@
 // The key strings of a terminfo entry. Kept alone in this file: the library's header
 // defines a macro for every capability name and for the key names of curses.
-#include "term_keys.h"
+#include "keys.h"
 
 #include <curses.h>
 #include <term.h>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "term_input.h"
+#include "input.h"
 
 namespace {
 

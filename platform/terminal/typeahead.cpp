@@ -1,4 +1,4 @@
-#include "term_typeahead.h"
+#include "typeahead.h"
 
 #include <sys/ioctl.h>
 

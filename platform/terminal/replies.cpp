@@ -1,4 +1,4 @@
-#include "term_replies.h"
+#include "replies.h"
 
 namespace pc::term {
 

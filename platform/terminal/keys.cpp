@@ -1,11 +1,11 @@
 // The key capabilities of terminfo, and the escape delay from ESCDELAY and the line's
 // speed. The database itself is read in terminfo_keys.cpp.
-#include "term_keys.h"
+#include "keys.h"
 
 #include <cstdlib>
 
-#include "pc/keys.h"
-#include "term_input.h"
+#include "../pc/keys.h"
+#include "input.h"
 
 namespace pc::term {
 namespace {

@@ -1,6 +1,6 @@
 // The terminfo database through ncurses' low-level calls. Kept alone in this file: the
 // library's header defines a macro for every capability name.
-#include "term_caps.h"
+#include "caps.h"
 
 #include <curses.h>
 #include <cstring>

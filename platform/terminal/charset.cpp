@@ -1,5 +1,5 @@
 // 8-bit codesets and the line-drawing set.
-#include "term_charset.h"
+#include "charset.h"
 
 namespace pc::term {
 namespace {

@@ -1,4 +1,4 @@
-#include "term_position.h"
+#include "position.h"
 
 namespace pc::term {
 namespace {
