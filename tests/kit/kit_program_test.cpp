@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,12 +35,13 @@ TEST(KitSwitches, VersionIsOneLineWithTheKitsVersionAndExitZero) {
 TEST(KitSwitches, HelpWritesTheUsageTextAndExitsZero) {
   // The usage text each program writes for a command line it cannot use: a "Usage:" line
   // (some old texts spell it "Useage:") and the program's name as its texts write it.
-  const std::regex usage("Use?age:");
   for (const std::string& program : PROGRAMS) {
     // No display at all: --help needs none, and waitkey no longer takes it as its prompt.
     const RunResult r = run_program(bin_path(program), {"--help"}, {{"PELMORA_DISPLAY", ""}});
     EXPECT_EQ(r.exit_code, 0) << program;
-    EXPECT_TRUE(std::regex_search(r.out, usage)) << program << ": " << r.out;
+    EXPECT_TRUE(r.out.find("Usage:") != std::string::npos ||
+                r.out.find("Useage:") != std::string::npos)
+        << program << ": " << r.out;
     std::string upper_out = r.out, upper_name = program;
     for (std::string* s : {&upper_out, &upper_name})
       for (char& c : *s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
