@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
   frame.screen.mono_underline_cursor = true;  // the line editor's cursor
   frame.no_display_code = ASK_NO_DISPLAY;
   frame.mouse = false;
-  frame.finish = [](int code) {
+  // The variable goes to the shell once the console is put back.
+  run_in_frame(frame, [&] { return run_prompt(box, name, hidden); }, [](int code) {
     return code != ASK_ESCAPED && !publish_env_block() ? ASK_NOT_STORED : code;
-  };
-  run_in_frame(frame, [&] { return run_prompt(box, name, hidden); });
+  });
 }

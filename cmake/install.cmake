@@ -27,9 +27,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
               ${CMAKE_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${PELMORA_DOC_DIR})
 # bash-completion loads a command's completion from the file of its name: each name gets
-# the one file, which completes them all.
+# the one file, which completes them all, with the names of programs.txt written in.
+list(JOIN PELMORA_PROGRAMS " " PELMORA_PROGRAM_NAMES)
+configure_file(${CMAKE_SOURCE_DIR}/completion/pelmora-kit.bash
+               ${CMAKE_BINARY_DIR}/completion/pelmora-kit.bash @ONLY)
 foreach(program IN LISTS PELMORA_PROGRAMS)
-  install(FILES ${CMAKE_SOURCE_DIR}/completion/pelmora-kit.bash
+  install(FILES ${CMAKE_BINARY_DIR}/completion/pelmora-kit.bash
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME ${program})
 endforeach()
 # The example scripts keep their execute bits.

@@ -64,5 +64,11 @@ _pelmora_kit() {
   esac
 }
 
-complete -F _pelmora_kit pelmora dirpick askvar takerow rowcount addtext waitkey tickquote hasmouse \
-  fillbar
+# The names are programs.txt's: the installed copy has them written in by the build;
+# sourced from the sources, this file reads them from programs.txt.
+_pelmora_kit_names="@PELMORA_PROGRAM_NAMES@"
+if [[ $_pelmora_kit_names == @* ]]; then
+  _pelmora_kit_names=$(grep -E '^[a-z][a-z0-9]*$' "$(dirname "${BASH_SOURCE[0]}")/../programs.txt")
+fi
+complete -F _pelmora_kit $_pelmora_kit_names
+unset _pelmora_kit_names

@@ -23,7 +23,6 @@ constexpr uint8_t UP_ARROW = 30, DOWN_ARROW = 31, TRACK = 176, THUMB = 254;
 
 // The help box lies at a fixed place whatever the list's position.
 constexpr int HELP_LEFT = 8, HELP_TOP = 3, HELP_RIGHT = 72, HELP_BOTTOM = 23;
-constexpr int HELP_TEXT_CELLS = 57;
 constexpr const char* HELP_TEXT[] = {
     "Cursor Movement:",
     "   Use the arrow keys, Page Up, Page Down, Home, and End",
@@ -202,6 +201,8 @@ PickClick read_pick_click(const PickList& list, int32_t& current, int32_t top) {
 PickCommand click_command(const PickList& list, int32_t& current, int32_t top) {
   return read_pick_click(list, current, top).command;
 }
+
+std::span<const char* const> pick_help_text() { return HELP_TEXT; }
 
 void show_help_box() {
   ModalBox box;

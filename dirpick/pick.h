@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -124,3 +125,7 @@ PickCommand key_command();
 PickClick read_pick_click(const PickList& list, int32_t& current, int32_t top);
 PickCommand click_command(const PickList& list, int32_t& current, int32_t top);
 void show_help_box();
+// The help box's text, one entry a line (code page 437), each at most HELP_TEXT_CELLS
+// characters.
+constexpr int HELP_TEXT_CELLS = 57;
+std::span<const char* const> pick_help_text();

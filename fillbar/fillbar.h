@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "screen/screen.h"
+#include "screen/window.h"
+
 // Exit codes.
 constexpr int FILL_ENDED = 0;     // the input ended
 constexpr int FILL_STOPPED = 1;   // Esc or the close box
@@ -23,15 +26,19 @@ constexpr int FILL_NO_DISPLAY = 255;
 // its margins and the blank column on each side of the bar.
 constexpr int GAUGE_MIN_WIDTH = 4;
 constexpr int GAUGE_MAX_WIDTH = 72;
-// The window: columns x to x + width + 7, lines y to y + GAUGE_LINES - 1. Inside the frame
-// (window coordinates, the frame's top-left corner at 1, 1): the close box and the title
-// on line 1, a blank line, the bar on line 3 and the text line on line 4, both from
-// column 3, the bottom frame line 5.
-constexpr int GAUGE_EXTRA_COLS = 7;
-constexpr int GAUGE_LINES = 7;
+// The window: columns x to x + width + GAUGE_EXTRA_COLS, lines y to y + GAUGE_LINES - 1.
+// Inside the frame (window coordinates, the frame's top-left corner at 1, 1): the close
+// box and the title on line 1, a blank line, the bar on line 3 and the text line on line
+// 4, both from column 3, the bottom frame line 5.
 constexpr int BAR_LINE = 3;
 constexpr int TEXT_LINE = 4;
 constexpr int BAR_COLUMN = 3;
+constexpr int GAUGE_FRAME_LINES = 5;
+// The frame holds the bar with a blank column and the frame line on each side; the box
+// adds its inset.
+constexpr int GAUGE_EXTRA_COLS = 2 * BOX_INSET_COLS + 2 * (BAR_COLUMN - 1) - 1;
+constexpr int GAUGE_LINES = 2 * BOX_INSET_LINES + GAUGE_FRAME_LINES;
+static_assert(GAUGE_EXTRA_COLS == 7 && GAUGE_LINES == 7);
 
 struct GaugeArgs {
   int x = 1, y = 1;   // the window's top left, screen coordinates
@@ -91,13 +98,17 @@ class LineReader {
   bool ended_ = false;
 };
 
+// What one pass reads at most before it draws: a stream that never pauses still gets
+// its screen updated and its keys looked at.
+constexpr std::size_t PASS_BYTES = 1 << 20;
+enum class Stream { OPEN, ENDED, FAILED };
+// One pass's read: everything fd has ready, up to PASS_BYTES, into update (a line on
+// standard error when it cannot be read).
+Stream read_ready(int fd, LineReader& reader, GaugeUpdate& update);
+
 // ---- the bar ---------------------------------------------------------------------------
 
-struct GaugeCell {
-  uint8_t ch = ' ';
-  uint8_t attr = 0x07;
-  bool operator==(const GaugeCell&) const = default;
-};
+using GaugeCell = ScreenCell;
 using GaugeRow = std::array<GaugeCell, GAUGE_MAX_WIDTH>;
 
 // The bar's cells for a percentage: percent × width / 100 cells (rounded down, so only

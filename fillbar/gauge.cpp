@@ -1,5 +1,5 @@
 // The run: the window, the loop that waits for the data and the user together, and the
-// drawing of the cells that changed.
+// drawing of the bar and the text line (the screen writes only the cells that changed).
 //
 // Each pass waits until the data stream or the terminal has something (nothing else
 // wakes it: no clock, no timer), then reads everything the stream has ready, up to a
@@ -24,23 +24,12 @@
 namespace {
 
 constexpr uint8_t FRAME_LINE = 0xCD;
-// What one pass reads at most before it draws: a stream that never pauses still gets
-// its screen updated and its keys looked at.
-constexpr std::size_t PASS_BYTES = 1 << 20;
-
-enum class Stream { OPEN, ENDED, FAILED };
 
 struct GaugeView {
   GaugeArgs gauge;
   int percent = 0;
   std::string text;  // code page 437
-  GaugeRow bar_shown{}, text_shown{};  // what the screen shows
 };
-
-void put_cell(int x, int y, GaugeCell cell) {
-  goto_xy(x, y);
-  put_char_attr(cell.ch, cell.attr, 1, 0);
-}
 
 void open_gauge_window(GaugeView& view) {
   const GaugeArgs& g = view.gauge;
@@ -58,34 +47,16 @@ void open_gauge_window(GaugeView& view) {
     text += static_cast<char>(FRAME_LINE);
     put_text_at(place.column, 1, text.data(), static_cast<int>(text.size()), window_attr(), 0);
   }
-  // The window was cleared: its rows show blanks in the window colours.
-  view.bar_shown = text_row("", g.width, window_attr());
-  view.text_shown = view.bar_shown;
 }
 
-// Draws the cells of row that differ from what line shows; whether any did.
-bool draw_changes(const GaugeRow& row, GaugeRow& shown, int width, int line) {
-  bool changed = false;
-  for (int i = 0; i < width; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    if (row[at] == shown[at]) continue;
-    if (!changed) show_pointer(false);
-    changed = true;
-    put_cell(BAR_COLUMN + i, line, row[at]);
-    shown[at] = row[at];
-  }
-  return changed;
-}
-
-void draw_gauge(GaugeView& view) {
+void draw_gauge(const GaugeView& view) {
   const int width = view.gauge.width;
   const uint8_t scroll = attr_of(colors().scroll_bg, colors().scroll_fg);
   const uint8_t filled = attr_of(colors().scroll_fg, colors().scroll_bg);
-  bool changed = draw_changes(bar_row(view.percent, width, scroll, filled), view.bar_shown,
-                              width, BAR_LINE);
-  changed |= draw_changes(text_row(view.text, width, window_attr()), view.text_shown, width,
-                          TEXT_LINE);
-  if (changed) show_pointer(true);
+  show_pointer(false);
+  update_cells_at(BAR_COLUMN, BAR_LINE, bar_row(view.percent, width, scroll, filled).data(), width);
+  update_cells_at(BAR_COLUMN, TEXT_LINE, text_row(view.text, width, window_attr()).data(), width);
+  show_pointer(true);
 }
 
 bool more_ready(int fd) {
@@ -93,7 +64,8 @@ bool more_ready(int fd) {
   return ::poll(&p, 1, 0) > 0;
 }
 
-// Reads what the stream has ready (at most PASS_BYTES) into update.
+}  // namespace
+
 Stream read_ready(int fd, LineReader& reader, GaugeUpdate& update) {
   static char buffer[65536];
   std::size_t taken = 0;
@@ -113,6 +85,8 @@ Stream read_ready(int fd, LineReader& reader, GaugeUpdate& update) {
   } while (taken < PASS_BYTES && more_ready(fd));
   return Stream::OPEN;
 }
+
+namespace {
 
 void apply(GaugeView& view, const GaugeUpdate& update) {
   if (update.percent >= 0) view.percent = update.percent;

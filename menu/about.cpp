@@ -40,6 +40,7 @@ void show_about_box(const Menu& menu) {
   put_text_at(20, 11, "\265 Press a key \306", 15, attr, 0);
   for (int i = 0; i < LINES; ++i) put_text_at(3, 2 + i, text[i], LINE_CHARS, attr, 0);
   box.wait_key_or_button(BOX_AFTER_ITS_RELEASE);
-  box.close(menu.exit_line);
+  box.close();
+  cursor_to_exit_line(menu);
   show_pointer(true);
 }

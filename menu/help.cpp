@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int PAGE_WIDTH = 57;
+constexpr int PAGE_WIDTH = HELP_PAGE_CELLS;
 constexpr const char* PAGE_TEXT[] = {
     "Cursor Movement:",
     "",
@@ -197,6 +197,8 @@ class HelpViewerList final : public MenuWindowList {
 
 }  // namespace
 
+std::span<const char* const> help_page_text() { return PAGE_TEXT; }
+
 int show_help_page(Menu& menu, int current) {
   if (current < 0 || current >= MAX_ITEMS) current = 0;
   // The right button may have asked for help: it must be up before the page reads it.
@@ -211,7 +213,8 @@ int show_help_page(Menu& menu, int current) {
     show_pointer(true);
     if (run_help_page(menu, has_more) == PAGE_MORE) get_item_help(menu, current);
   }
-  box.close(menu.exit_line);
+  box.close();
+  cursor_to_exit_line(menu);
   show_pointer(true);
   return HELP_OK;
 }

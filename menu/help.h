@@ -2,6 +2,8 @@
 // external help program.
 #pragma once
 
+#include <span>
+
 #include "menu/menu.h"
 
 constexpr int HELP_OK = 0;
@@ -18,6 +20,10 @@ constexpr int HELP_TITLE_CHARS = TITLE_SIZE - 1;
 // Lines of a short help file are filled up to this many, so that it still scrolls.
 constexpr int HELP_MIN_LINES = 12;
 
+// The built-in help page's text, one entry a line of the page (code page 437), each at
+// most HELP_PAGE_CELLS characters.
+constexpr int HELP_PAGE_CELLS = 57;
+std::span<const char* const> help_page_text();
 // The built-in help page for item current, with the way on to the item's own help.
 // Called with the mouse pointer hidden; puts back the screen and the text-mode state.
 int show_help_page(Menu& menu, int current);

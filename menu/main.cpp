@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
   ProgramFrame frame;
   frame.screen.mono_hot_key_fg = 15;  // the menu's hot keys in white
   frame.no_display_code = NO_DISPLAY_CODE;
-  frame.exit_line = menu.exit_line;
-  run_in_frame(frame, [&menu] { return run_menu(menu); });
+  run_in_frame(frame, [&menu] { return run_menu(menu); },
+               [&menu](int code) {
+                 cursor_to_exit_line(menu);
+                 return code;
+               });
 }

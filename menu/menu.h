@@ -100,8 +100,9 @@ void init_menu(Menu& menu);
 // The exit code for a final selection value: below 0 gives 0, an item index gives that
 // item's code, 200 and above gives the value itself (DOS keeps its low 8 bits).
 int result_code(const Menu& menu, int16_t selection);
-// Pelmora's form of the library's restore_start_state: the cursor ends on exit_line.
-void restore_start_state(const Menu& menu, const StartState& state);
+// Once the start state is put back (at the end, and when a box closes), the cursor moves
+// to exit_line at its start column; with exit_line 0 or less it stays on its start line.
+void cursor_to_exit_line(const Menu& menu);
 void print_menu_usage();
 
 // ---- Menu definition reader

@@ -28,9 +28,8 @@ int result_code(const Menu& menu, int16_t selection) {
   return selection;
 }
 
-void restore_start_state(const Menu& menu, const StartState& state) {
-  // The library's form leaves the start mode (switched only when it changed, so the screen
-  // stays), the whole screen as window and the start attribute, with the cursor at its
-  // start place; Pelmora then moves it down to its exit line.
-  ::restore_start_state(state, menu.exit_line);
+void cursor_to_exit_line(const Menu& menu) {
+  // The start state put back leaves the whole screen as the window and the cursor at its
+  // start place: the column stays, the line is the exit line.
+  if (menu.exit_line > 0) goto_xy(where_x(), menu.exit_line);
 }

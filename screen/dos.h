@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/system/files.h"
 #include "runtime.h"
 
 // Opens the display (the terminal, or the headless display of PELMORA_DISPLAY). False,

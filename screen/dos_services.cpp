@@ -3,8 +3,8 @@
 
 #include "screen.h"
 
+#include "platform/pc/pc.h"
 #include "platform/text/text.h"
-#include "platform/pc.h"
 
 bool open_display(bool quiet, bool mouse) {
   // Reported on standard error before the display takes the terminal.

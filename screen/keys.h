@@ -1,8 +1,8 @@
-// The keys the programs name: the key word and its names (platform/keys.h), and what a
+// The keys the programs name: the key word and its names (platform/pc/keys.h), and what a
 // program that reads no typed text makes of Meta sent as the eighth bit.
 #pragma once
 
-#include "platform/keys.h"
+#include "platform/pc/keys.h"
 
 // Alt with a letter from a terminal that sends Meta as the eighth bit (xterm's default, also
 // behind tmux or GNU screen): the letter with bit 7 set, a Latin-1 character that code page

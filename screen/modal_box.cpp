@@ -16,29 +16,28 @@ void ModalBox::open(int left, int top, int right, int bottom) {
   open_window(left, top, right, bottom);
 }
 
-void ModalBox::wait_key_or_button(BoxRelease release) {
+BoxCloser ModalBox::wait_key_or_button(BoxRelease release) {
   show_pointer(true);
   for (;;) {
     // Each read of a held button lets the display rest a moment, so the waits do not spin.
     if (const uint16_t buttons = mouse_buttons() & 3) {
+      // Both down at once: the left one closed it.
+      const uint16_t button = (buttons & 1) != 0 ? 1 : 2;
       if (release == BOX_AFTER_RELEASE) {
         while ((mouse_buttons() & 3) != 0) {
         }
       } else if (release == BOX_AFTER_ITS_RELEASE) {
-        if (buttons & 1) wait_left_release();
+        if (button == 1) wait_left_release();
         else wait_right_release();
       }
-      return;
+      return {.key = 0, .button = button};
     }
-    if (key_waiting()) {
-      read_key();
-      return;
-    }
+    if (key_waiting()) return {.key = read_key(), .button = 0};
   }
 }
 
-void ModalBox::close(int exit_line) {
+void ModalBox::close() {
   show_pointer(false);
   restore_screen(saved_);
-  restore_start_state(state_, exit_line);
+  restore_start_state(state_);
 }

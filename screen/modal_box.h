@@ -19,6 +19,13 @@ enum BoxRelease {
   BOX_AFTER_ITS_RELEASE,  // it waits until the button that closed it is up (left first)
 };
 
+// What closed a box: a key (its key word, 0 for none) or a mouse button (1 the left, 2 the
+// right, 0 for none).
+struct BoxCloser {
+  uint16_t key = 0;
+  uint16_t button = 0;
+};
+
 class ModalBox {
  public:
   // Captures the console state and saves the screen; nothing is drawn yet.
@@ -29,12 +36,11 @@ class ModalBox {
   // Opens the box (screen coordinates) in the window colours: open_window's shadow,
   // cleared box and frame, with the frame's inside as the text window.
   void open(int left, int top, int right, int bottom);
-  // Shows the pointer and waits for a key, which is read and dropped, or a button, let go
-  // as release says.
-  void wait_key_or_button(BoxRelease release);
-  // Hides the pointer and puts back the screen and the console state; with exit_line above
-  // 0 the cursor ends on that screen line at its start column (Pelmora's exit line).
-  void close(int exit_line = 0);
+  // Shows the pointer and waits for a key, which is read, or a button, let go as release
+  // says; what closed the box.
+  BoxCloser wait_key_or_button(BoxRelease release);
+  // Hides the pointer and puts back the screen and the console state.
+  void close();
 
  private:
   StartState state_;

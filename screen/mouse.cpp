@@ -1,7 +1,7 @@
 // The mouse driver binding: one general call and the small operations built on it.
 #include "mouse.h"
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 uint16_t call_mouse_driver(uint16_t& m1, uint16_t& m2, uint16_t& m3, uint16_t& m4, uint16_t& m5) {
   if (static_cast<int16_t>(m1) < 0) return m4;

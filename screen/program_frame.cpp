@@ -7,7 +7,8 @@
 #include "mouse.h"
 #include "screen.h"
 
-void run_in_frame(const ProgramFrame& frame, const std::function<int()>& body) {
+void run_in_frame(const ProgramFrame& frame, const std::function<int()>& body,
+                  const std::function<int(int code)>& after) {
   // What the program wrote before reaches its stream before the display takes the terminal.
   std::fflush(stdout);
   if (!open_display(frame.quiet, frame.mouse)) exit_program(frame.no_display_code);
@@ -26,9 +27,9 @@ void run_in_frame(const ProgramFrame& frame, const std::function<int()>& body) {
   int code = body();
 
   if (frame.console) {
-    restore_start_state(start, frame.exit_line);
+    restore_start_state(start);
     cursor_normal();
   }
-  if (frame.finish != nullptr) code = frame.finish(code);
+  if (after) code = after(code);
   exit_program(code);
 }

@@ -5,6 +5,9 @@
 //   ProgramFrame frame;
 //   frame.no_display_code = 255;
 //   run_in_frame(frame, [&] { return run_my_box(...); });
+//
+// A program with a step of its own once its screen is given back (where it leaves the
+// cursor, what it hands on to the shell) passes it as after.
 #pragma once
 
 #include <functional>
@@ -25,12 +28,6 @@ struct ProgramFrame {
   // captured and the monochrome colours; at the end the start state put back and the
   // normal cursor. Without, the console is left as the program leaves it.
   bool console = true;
-  // Above 0, the screen line the cursor ends on (at its start column) when the start state
-  // is put back; otherwise the line it stood on at start. Pelmora's #ExitY.
-  int exit_line = 0;
-  // Called last, once the console is given back, with the code the body returned; what
-  // it returns is the exit code (AskVar hands its variable to the shell here).
-  int (*finish)(int code) = nullptr;
 };
 
 // Runs a program's body in the frame and ends the program, in this order: standard output
@@ -38,6 +35,7 @@ struct ProgramFrame {
 // run's ScreenSettings put in force; for a console program the monochrome test, the user's
 // colours, the start state captured and, on a monochrome display, the monochrome colours;
 // for a mouse program the driver reset; the body, whose result is the exit code; for a
-// console program the start state put back and the normal cursor; finish; the end with
-// the code.
-[[noreturn]] void run_in_frame(const ProgramFrame& frame, const std::function<int()>& body);
+// console program the start state put back and the normal cursor; after, when given, with
+// the body's result, whose result is then the exit code; the end with the code.
+[[noreturn]] void run_in_frame(const ProgramFrame& frame, const std::function<int()>& body,
+                               const std::function<int(int code)>& after = {});

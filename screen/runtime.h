@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/messages.h"
+#include "platform/system/messages.h"
 
 // Messages on standard error begin with the program's name and show names visibly.
 using pc::program_name;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 bool detect_mono() {
   pc::TextInfo info{};
@@ -40,9 +40,8 @@ void capture_start_state(StartState& state) {
 }
 
 void restore_start_state(const StartState& state) {
-  text_window(state.left, state.top, state.right, state.bottom);
   // Setting the mode clears the screen, so only a different mode is set; either way the
-  // window becomes the whole screen and the attribute the normal one.
+  // window becomes the whole screen (not the start window) and the attribute the normal one.
   if (video_mode() != state.video_mode) {
     set_video_mode(state.video_mode);
   } else {
@@ -53,11 +52,6 @@ void restore_start_state(const StartState& state) {
   }
   text_attr(state.attribute);
   goto_xy(state.cursor_x, state.cursor_y);
-}
-
-void restore_start_state(const StartState& state, int exit_line) {
-  restore_start_state(state);
-  if (exit_line > 0) goto_xy(state.cursor_x, exit_line);
 }
 
 void cursor_normal() {
@@ -122,6 +116,25 @@ int put_utf8_at(int col, int line, std::string_view text, uint8_t attr, int righ
 }
 
 const std::string& key_text() { return pc::key_text(); }
+
+bool update_cells_at(int col, int line, const ScreenCell* cells, int count) {
+  if (count <= 0) return false;
+  pc::TextInfo info{};
+  pc::con_get_info(info);
+  const int left = info.win_left + col - 1, top = info.win_top + line - 1;
+  ScreenCell shown[SCREEN_COLS];
+  // A row that does not lie on the screen has nothing to compare with: every cell is
+  // written, and the console places (or ignores) each as it would.
+  const bool known = count <= SCREEN_COLS && pc::con_copy_out(left, top, left + count - 1, top, shown);
+  bool changed = false;
+  for (int i = 0; i < count; ++i) {
+    if (known && shown[i] == cells[i]) continue;
+    goto_xy(col + i, line);
+    put_char_attr(cells[i].ch, cells[i].attr, 1, 0);
+    changed = true;
+  }
+  return changed;
+}
 
 void save_screen(ScreenImage& image) {
   pc::con_copy_out(1, 1, SCREEN_COLS, SCREEN_LINES, image.data(), image.text.data());

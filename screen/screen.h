@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 #include "settings.h"
 
 // The text screen's size and image (cells line by line, character then attribute).
@@ -44,10 +44,9 @@ bool detect_mono();
 // user's colours put over them again.
 void use_mono_colors(ScreenSettings& settings);
 void capture_start_state(StartState& state);
+// Puts back the start mode (only when it changed, so the screen stays), the start
+// attribute and the cursor's start place, with the whole screen as the text window.
 void restore_start_state(const StartState& state);
-// The same, then the cursor on screen line exit_line at its start column when exit_line is
-// above 0 (Pelmora's exit line).
-void restore_start_state(const StartState& state, int exit_line);
 
 void cursor_normal();
 void cursor_hidden();
@@ -75,6 +74,18 @@ int put_utf8_at(int col, int line, std::string_view text, uint8_t attr, int righ
 // The character the key read_key returned last typed where code page 437 lacks it
 // (KEY_TEXT), UTF-8; empty after any other key.
 const std::string& key_text();
+// A cell as the screen holds it: a code page 437 character and its attribute.
+struct ScreenCell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  bool operator==(const ScreenCell&) const = default;
+};
+static_assert(sizeof(ScreenCell) == 2, "a cell is laid out as in a screen image");
+// Brings count cells from (col, line), window coordinates, up to date: a cell the screen
+// already shows is left alone, a changed one is written as put_char_attr writes at the
+// cursor, so the cursor stays on the last cell that changed. Whether any did. The screen
+// is the one record of what is shown: a caller that redraws a row keeps no copy of it.
+bool update_cells_at(int col, int line, const ScreenCell* cells, int count);
 void save_screen(ScreenImage& image);
 void restore_screen(const ScreenImage& image);
 

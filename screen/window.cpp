@@ -28,7 +28,8 @@ void draw_close_box(bool shown) {
 
 void open_window(int left, int top, int right, int bottom, int8_t keep) {
   if (keep != 0) {
-    text_window(left + 2, top + 1, right - 2, bottom - 1);
+    text_window(left + BOX_INSET_COLS, top + BOX_INSET_LINES, right - BOX_INSET_COLS,
+                bottom - BOX_INSET_LINES);
     return;
   }
   // The shadow: the box's rectangle moved two columns right and one line down takes the
@@ -48,8 +49,10 @@ void open_window(int left, int top, int right, int bottom, int8_t keep) {
   text_color(colors().window_fg);
   text_window(left, top, right, bottom);
   clear_window();
-  text_window(left + 2, top + 1, right - 2, bottom - 1);
-  draw_frame(1, 1, right - left - 3, bottom - top - 1, true, window_attr());
+  text_window(left + BOX_INSET_COLS, top + BOX_INSET_LINES, right - BOX_INSET_COLS,
+              bottom - BOX_INSET_LINES);
+  draw_frame(1, 1, right - left + 1 - 2 * BOX_INSET_COLS, bottom - top + 1 - 2 * BOX_INSET_LINES,
+             true, window_attr());
 }
 
 void draw_frame(int left, int top, int right, int bottom, bool double_frame, uint8_t attr) {

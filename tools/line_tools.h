@@ -1,5 +1,6 @@
 // The work of each line tool on an input and an output, apart from its command line, so
-// that tests can run it in memory with any kernel set. Each is in its own file.
+// that tests can run it in memory with any kernel set. Each is in its own file, NAME_work.cpp
+// beside the tool's entry point NAME.cpp.
 #pragma once
 
 #include <cstdint>

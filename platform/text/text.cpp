@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utf8proc.h>
 
-#include "../pc.h"
+#include "../pc/pc.h"
 
 namespace pc::text {
 namespace {

@@ -3,6 +3,7 @@
 // frame columns 12 to 47, rows from line 8 in columns 13 to 46, the scroll column 47.
 #include <gtest/gtest.h>
 
+#include "dirpick/pick.h"
 #include "pick_run.h"
 
 namespace {
@@ -132,27 +133,12 @@ TEST(PickWindow, HelpBoxAtItsFixedPlaceAndTheListUnchangedAfterIt) {
   EXPECT_EQ(h.ch(70, 22), 0xBC);
   EXPECT_EQ(h.text(11, 4, 8), "\265 Help \306");
   EXPECT_EQ(h.text(39, 22, 28), "\265 Press a key to exit help \306");
-  const char* lines[] = {
-      "Cursor Movement:",
-      "   Use the arrow keys, Page Up, Page Down, Home, and End",
-      "   to postion the cursor. If using a mouse, left-click on",
-      "   the item to to move to. If a scroll bar appears on the",
-      "   right, more files are available off-panel. Left-",
-      "   clicking on the scroll bar will step through the list",
-      "   The keys described above also apply.",
-      "",
-      "File Selection:",
-      "   Insert or Space selects/deselects files. Double-left-",
-      "   clicking with the mouse also toggles file selection.",
-      "",
-      "Cont:",
-      "   Pressing <F10> or clicking the Cont button will",
-      "   terminate and save file selection. Pressing <Esc> or",
-      "   clicking the right mouse button or left-clicking the",
-      "   Abort button will abandon file selection.",
-  };
+  // The box's 17 text lines show the program's help text, each line within the box.
+  const auto lines = pick_help_text();
+  ASSERT_EQ(lines.size(), 17u);
   for (int i = 0; i < 17; ++i) {
     std::string text = lines[i];
+    EXPECT_LE(text.size(), 57u) << "help line " << i + 1;
     text.resize(57, ' ');
     EXPECT_EQ(h.text(11, 5 + i, 57), text) << "help line " << i + 1;
   }

@@ -1,6 +1,8 @@
 // FillBar's pure parts: what a line sets, how the input splits into lines, the bar's
 // cells and the window's place on the screen.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -117,6 +119,44 @@ TEST(GaugeBar, FillsWithTheScrollBarsBlocksAndCentresThePercentage) {
 TEST(GaugeBar, TheTextLineIsCutAndControlCharactersAreBlanks) {
   EXPECT_EQ(chars_of(text_row("a\tb\x1b" "c", 8, 0x70), 8), "a b c   ");
   EXPECT_EQ(chars_of(text_row("0123456789", 4, 0x70), 4), "0123");
+  // DEL is a control character too (the PC shows a house for it).
+  EXPECT_EQ(chars_of(text_row("x\x7Fy", 4, 0x70), 4), "x y ");
+}
+
+// A producer faster than the screen: the input, always ready, in a file of its own.
+int input_of(const std::string& data) {
+  const int fd = ::memfd_create("gauge-input", MFD_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+std::string lines_of_size(std::size_t size, const std::string& last) {
+  std::string data;
+  while (data.size() < size) data += "42\nsome text\n";
+  return data + last;
+}
+
+TEST(GaugeInput, APassTakesAllThatIsReadyPastOneReadUpToItsBound) {
+  // Several reads' worth in one pass: the pass shows its last lines.
+  int fd = input_of(lines_of_size(200 * 1024, "73\nthe last line\n"));
+  LineReader reader;
+  GaugeUpdate update;
+  EXPECT_EQ(read_ready(fd, reader, update), Stream::ENDED);
+  EXPECT_EQ(update.percent, 73);
+  EXPECT_EQ(update.text, "the last line");
+  ::close(fd);
+
+  // A stream that never pauses: the pass ends after PASS_BYTES, so the screen and the keys
+  // get their turn, and the next pass goes on where it stopped.
+  fd = input_of(lines_of_size(3 * PASS_BYTES, "73\nthe last line\n"));
+  LineReader endless;
+  update = {};
+  EXPECT_EQ(read_ready(fd, endless, update), Stream::OPEN);
+  EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(PASS_BYTES));
+  EXPECT_EQ(update.percent, 42);
+  ::close(fd);
 }
 
 TEST(GaugeWindow, ArgumentsAreWholeNumbersAndTheWindowIsFittedToTheScreen) {

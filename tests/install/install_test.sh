@@ -28,7 +28,11 @@ done
 [ -f "$prefix/share/man/man5/pelmora-menu.5" ] || fail "no pelmora-menu.5"
 [ -f "$prefix/share/man/man7/pelmora-kit.7" ] || fail "no pelmora-kit.7"
 for name in "$@"; do
-  [ -f "$prefix/share/bash-completion/completions/$name" ] || fail "no bash completion for $name"
+  file=$prefix/share/bash-completion/completions/$name
+  [ -f "$file" ] || fail "no bash completion for $name"
+  # The installed copy carries the names itself: no programs.txt beside it.
+  bash -c 'source "$1" && complete -p "$2"' _ "$file" "$name" >/dev/null 2>&1 ||
+    fail "the installed completion does not complete $name"
 done
 doc=$prefix/share/doc/pelmora-kit
 for f in README.md LICENSE CHANGELOG.md; do [ -f "$doc/$f" ] || fail "no $f in $doc"; done

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "menu/help.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "program_run.h"
 #include "screen/screen.h"
 #include "test_screen.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/help.h"
 #include "pelmora_run.h"
 
 namespace help_test {
@@ -18,24 +19,6 @@ constexpr uint8_t WINDOW = 0x70;  // black on light grey
 constexpr uint8_t HOT_KEY = 0x74; // red on light grey
 constexpr uint8_t BAR = 0x31;     // blue on cyan
 
-const char* const PAGE[] = {
-    "Cursor Movement:",
-    "",
-    "   Use the arrow keys, Page Up, Page Down, Home, and End",
-    "   to postion the cursor. If using a mouse, left-click on",
-    "   the desired item. If a scroll bar is present on the",
-    "   right of the panel, more items are available off-",
-    "   panel. Left-clicking on the scroll bar will also step",
-    "   through the list.",
-    "",
-    "",
-    "Item selection:",
-    "",
-    "   When the cursor bar rests on the item  you wish to",
-    "   activate, press the Enter key, or left-click with the",
-    "   mouse.",
-    "",
-};
 const std::string MORE_HINT = "\xB5 F1 more    Esc exit help \xC6";
 const std::string ESC_HINT = "\xB5 Press `Esc' to exit help \xC6";
 
@@ -43,13 +26,18 @@ std::string pad(const std::string& text, std::size_t width) {
   return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
+// The page's text is the program's own: it fills the frame's 16 lines, each line within
+// the frame, and every line of it is shown.
 void expect_page(const Photo& p, bool has_more) {
   EXPECT_EQ(p.ch(10, 4), 0xC9);
   EXPECT_EQ(p.ch(70, 21), 0xBC);
   EXPECT_EQ(p.text(11, 4, 8), "\xB5 Help \xC6");
   EXPECT_EQ(p.text(39, 21, 28), has_more ? MORE_HINT : ESC_HINT);
+  const auto page = help_page_text();
+  ASSERT_EQ(page.size(), 16u);
   for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(p.text(11, 5 + i, 57), pad(PAGE[i], 57)) << "page line " << i + 1;
+    EXPECT_LE(std::string(page[i]).size(), 57u) << "page line " << i + 1;
+    EXPECT_EQ(p.text(11, 5 + i, 57), pad(page[i], 57)) << "page line " << i + 1;
     EXPECT_EQ(p.attr(11 + 56, 5 + i), WINDOW);
   }
   for (int col = 39; col < 67; ++col) {

@@ -42,8 +42,10 @@ TEST(Model, ResultCodeOfASelection) {
 }
 
 // The console as the menu leaves it: a text window of its own, another attribute, the
-// cursor somewhere inside. The start state had the cursor at column 7, line 10.
-TEST(Model, RestoreStartStatePutsTheCursorOnTheExitLine) {
+// cursor somewhere inside. The start state had the cursor at column 7, line 10. The end
+// of the run (and each box that closes) puts the start state back, then the menu moves
+// the cursor to its exit line.
+TEST(Model, TheCursorEndsOnTheExitLineAtItsStartColumn) {
   set_video_mode(3);
   text_attr(0x1E);
   goto_xy(7, 10);
@@ -65,7 +67,8 @@ TEST(Model, RestoreStartStatePutsTheCursorOnTheExitLine) {
     Menu menu;
     init_menu(menu);
     menu.exit_line = c.exit_line;
-    restore_start_state(menu, start);
+    restore_start_state(start);
+    cursor_to_exit_line(menu);
     ConsoleInfo info;
     get_console_info(info);
     // The whole screen is the window again, so the cursor is placed in screen terms.

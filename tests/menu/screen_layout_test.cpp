@@ -291,4 +291,17 @@ TEST(AboutBox, OpensOverTheMenuAndClosesOnAKey) {
   EXPECT_EQ(q.attr(13, 9), BAR);
 }
 
+// The button that closes the box is let go before the menu looks again: a right press
+// does not go on to ask for help, a left one over the third item does not pick it.
+TEST(AboutBox, TheButtonThatClosesItIsLetGoFirst) {
+  for (const char* keys : {"Down Alt-A rpress:15,10 rrelease shot Enter",
+                           "Down Alt-A press:15,10 release shot Enter"}) {
+    const Outcome run = run_menu(kThree, keys);
+    EXPECT_EQ(run.result.exit_code, 2) << keys << ": " << run.result.err;
+    ASSERT_EQ(run.shots.size(), 1u) << keys;
+    EXPECT_EQ(run.shots[0].ch(12, 6), 0xC9) << keys << ": the menu, no help page";
+    EXPECT_EQ(run.shots[0].attr(13, 9), BAR) << keys;
+  }
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "other_user.h"
-#include "platform/files.h"
-#include "platform/files_detail.h"
+#include "platform/system/files.h"
+#include "platform/system/files_detail.h"
 
 namespace {
 

@@ -164,7 +164,7 @@ TEST(Headless, APhotographThatCannotBeWrittenFailsTheRun) {
 TEST(Headless, APhotographIsNeverWrittenThroughAPlantedName) {
   if (::geteuid() != 0) GTEST_SKIP() << "planting as another user needs root";
   const TempDir folder;
-  const std::string shared = make_shared_folder(folder.path());
+  const std::string shared = make_shared_folder();
   const std::string victim = folder.file("victim", "precious");
   ASSERT_TRUE(as_other_user([&] { return ::symlink(victim.c_str(), (shared + "/p-1.scr").c_str()) == 0; }));
   auto env = headless_env("shot a", shared + "/p");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "platform/text/text.h"
 #include "screen/keys.h"
 #include "screen/line_editor.h"

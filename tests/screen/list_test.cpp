@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/keys.h"
 #include "screen/list.h"
 #include "screen/mouse.h"

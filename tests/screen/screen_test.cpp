@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/dos.h"
 #include "screen/modal_box.h"
 #include "screen/mouse.h"
@@ -205,16 +205,17 @@ TEST_F(ScreenTest, SaveRestoreAndStartState) {
 }
 
 // A modal box puts back what it covered: the screen, the window, the attribute and the
-// cursor (on the exit line when one is given); the key or press that closes it is used up.
+// cursor; the key or press that closes it is used up and said.
 TEST_F(ScreenTest, ModalBoxPutsBackWhatItCovered) {
   struct Case {
     const char* what;
-    bool press;
-    int exit_line, cursor_line;
+    uint16_t buttons;
+    BoxCloser closer;
   } cases[] = {
-      {"a key closes it", false, 0, 9},
-      {"a press closes it", true, 0, 9},
-      {"the cursor on the exit line", false, 25, 25},
+      {"a key closes it", 0, {0x611E, 0}},
+      {"a left press closes it", 1, {0, 1}},
+      {"a right press closes it", 2, {0, 2}},
+      {"both: the left one", 3, {0, 1}},
   };
   for (const Case& c : cases) {
     set_video_mode(3);
@@ -228,15 +229,14 @@ TEST_F(ScreenTest, ModalBoxPutsBackWhatItCovered) {
     ModalBox box;
     box.open(5, 5, 40, 12);
     EXPECT_EQ(ch_at(7, 6), 0xC9) << c.what;
-    if (c.press) {
-      settings.mouse = true;
-      pc::machine().mouse.present = true;
-      pc::machine().mouse.buttons = 1;
-    }
+    settings.mouse = pc::machine().mouse.present = c.buttons != 0;
+    pc::machine().mouse.buttons = c.buttons;
     pc::push_key(0x611E);
-    box.wait_key_or_button(BOX_ON_PRESS);
-    EXPECT_EQ(pc::machine().keys.size(), c.press ? 1u : 0u) << c.what;
-    box.close(c.exit_line);
+    const BoxCloser closer = box.wait_key_or_button(BOX_ON_PRESS);
+    EXPECT_EQ(closer.key, c.closer.key) << c.what;
+    EXPECT_EQ(closer.button, c.closer.button) << c.what;
+    EXPECT_EQ(pc::machine().keys.size(), c.buttons != 0 ? 1u : 0u) << c.what;
+    box.close();
 
     ScreenImage after{};
     save_screen(after);
@@ -247,7 +247,7 @@ TEST_F(ScreenTest, ModalBoxPutsBackWhatItCovered) {
     EXPECT_EQ(info.win_bottom, 25) << c.what;
     EXPECT_EQ(info.attribute, 0x1E) << c.what;
     EXPECT_EQ(where_x(), 7) << c.what;
-    EXPECT_EQ(where_y(), c.cursor_line) << c.what;
+    EXPECT_EQ(where_y(), 9) << c.what;
     settings.mouse = false;
     pc::machine().mouse = pc::MouseState{};
   }
@@ -362,6 +362,27 @@ TEST(ColorSettingsTest, EachNameSetsItsOwnMemberAlone) {
       EXPECT_EQ(scheme.*(other.member), want) << c.name << " set, " << other.name << " read";
     }
     EXPECT_EQ(scheme.backdrop_char, defaults.backdrop_char) << c.name;
+  }
+}
+
+// A colour is a decimal number from 0 to 15, of at most two digits ("07" is 7). "015" is
+// refused: to a C or shell reader it is octal 13. A bad entry is said and leaves the
+// member as it was.
+TEST(ColorSettingsTest, AColourIsADecimalFrom0To15) {
+  const struct {
+    const char* value;
+    int color;  // -1: refused
+  } cases[] = {{"0", 0}, {"15", 15}, {"07", 7}, {"16", -1}, {"015", -1}, {"99", -1},
+               {"", -1}, {"-1", -1}, {"1a", -1}, {"+3", -1}};
+  for (const auto& c : cases) {
+    ColorScheme scheme;
+    const uint8_t before = scheme.window_bg;
+    std::string complaints;
+    const std::string entry = std::string("window_bg=") + c.value;
+    EXPECT_EQ(set_colors_from(entry.c_str(), scheme, &complaints), c.color < 0 ? 1 : 0) << entry;
+    EXPECT_EQ(scheme.window_bg, c.color < 0 ? before : c.color) << entry;
+    EXPECT_EQ(complaints, c.color < 0 ? "not a colour from 0 to 15: '" + entry + "'\n" : "")
+        << entry;
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/exit_stack.h"
+#include "platform/system/exit_stack.h"
 
 using pc::term::ExitStack;
 using pc::term::TerminalChange;

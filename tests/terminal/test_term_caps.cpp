@@ -2,10 +2,9 @@
 // force, and the codeset.
 #include <gtest/gtest.h>
 
+#include "platform/terminal/caps.h"
 #include <string>
 #include <tuple>
-
-#include "platform/term_caps.h"
 
 using pc::term::Capabilities;
 using pc::term::Charset;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/pc.h"
-#include "platform/term_input.h"
-#include "platform/term_keys.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/pc.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/keys.h"
 #include "screen/keys.h"
 
 using pc::term::InputDecoder;

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <utf8proc.h>
-
-#include "platform/term_output.h"
+#include "platform/terminal/output.h"
 #include "platform/text/text.h"
+#include <utf8proc.h>
 
 using pc::Cell;
 using pc::CellGrid;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/term_replies.h"
-#include "platform/term_store.h"
+#include "platform/terminal/replies.h"
+#include "platform/terminal/store.h"
 
 using namespace pc::term;
 

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "platform/term_handover.h"
-#include "platform/term_kept.h"
-#include "platform/term_modes.h"
-#include "platform/term_position.h"
-#include "platform/term_signals.h"
-#include "platform/term_typeahead.h"
+#include "platform/terminal/handover.h"
+#include "platform/terminal/kept.h"
+#include "platform/terminal/modes.h"
+#include "platform/terminal/position.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/typeahead.h"
 
 using namespace pc::term;
 
@@ -141,10 +141,12 @@ TEST(CursorQuery, OutstandingUntilAnsweredAndForgottenAfterAStop) {
   q.forget();
   EXPECT_FALSE(q.known());
   EXPECT_TRUE(q.answers());
+  // A terminal that never answers: the question stays outstanding (the run waits for it
+  // until its deadline) and nothing is known.
   CursorQuery silent;
   silent.asked(0);
-  silent.give_up();
-  EXPECT_FALSE(silent.outstanding());
+  EXPECT_TRUE(silent.outstanding());
+  EXPECT_FALSE(silent.known());
   EXPECT_FALSE(silent.answers());
 }
 
