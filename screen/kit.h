@@ -53,8 +53,8 @@ inline const KitHelpEntry KIT_DISPLAY_ENVIRONMENT = {
     "PELMORA_DISPLAY=headless, PELMORA_KEYS, PELMORA_SHOT,\nPELMORA_SCREEN_IN, PELMORA_TIME",
     "no terminal: keys from a script, photographs (tests, CI)"};
 inline const KitHelpEntry KIT_TERMINAL_ENVIRONMENT = {
-    "TERM, COLORTERM, NO_COLOR, PELMORA_CHARSET, LC_ALL, LC_CTYPE, LANG, ESCDELAY,\n"
-    "PELMORA_MOUSE, STY, TMUX, XDG_RUNTIME_DIR",
+    "TERM, COLORTERM, NO_COLOR, PELMORA_PALETTE, PELMORA_CHARSET, LC_ALL,\n"
+    "LC_CTYPE, LANG, ESCDELAY, PELMORA_MOUSE, STY, TMUX, XDG_RUNTIME_DIR",
     "the terminal, its colours, characters, keys and mouse"};
 
 namespace kit_help_detail {

@@ -19,8 +19,8 @@ const KitHelp HELP = {
      {"STY", "set inside GNU screen: no mouse unless PELMORA_MOUSE=1"},
      {"PELMORA_TIMEOUT", "does not apply (a bad value is still reported)"},
      KIT_DISPLAY_ENVIRONMENT,
-     {"COLORTERM, NO_COLOR, PELMORA_CHARSET, LC_ALL, LC_CTYPE, LANG, ESCDELAY,\n"
-      "TMUX, XDG_RUNTIME_DIR",
+     {"COLORTERM, NO_COLOR, PELMORA_PALETTE, PELMORA_CHARSET, LC_ALL, LC_CTYPE,\n"
+      "LANG, ESCDELAY, TMUX, XDG_RUNTIME_DIR",
       "read as by every program of the kit (man pelmora)"}}};
 
 }  // namespace

@@ -74,7 +74,9 @@ check "the name marked with Space" '^alpha\.txt$'
 # pane is sent is kept, so a window shown and taken down again is seen.
 rm -f "$WORK/sel" "$WORK/shown"
 T pipe-pane -t t "cat >'$WORK/shown'"
-run "clear; stty -icanon -echo; for i in \$(seq 1000); do read -t 0 && break; sleep 0.01; done; $PICK; echo rc-ahead=\$?; stty icanon echo"
+run "clear; stty -icanon -echo; echo held; for i in \$(seq 1000); do read -t 0 && break; sleep 0.01; done; $PICK; echo rc-ahead=\$?; stty icanon echo"
+# The Esc goes once echo is off, so the line discipline does not echo it as ^[.
+wait_for '^held$' 10
 T send-keys -t t Escape
 check "an Esc typed ahead: 0" '^rc-ahead=0$'
 T pipe-pane -t t
