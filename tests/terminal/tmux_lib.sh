@@ -87,15 +87,19 @@ start_shell() {  # [TERM]
 
 screen() { T capture-pane -p -t t; }
 
-# wait_for REGEX [SECONDS]: until the screen shows a line matching REGEX.
-wait_for() {
-  local deadline=$((SECONDS + ${2:-5}))
+# wait_in CAPTURE REGEX [SECONDS]: until what the command CAPTURE prints has a line
+# matching REGEX.
+wait_in() {
+  local deadline=$((SECONDS + ${3:-5}))
   while ((SECONDS <= deadline)); do
-    screen | grep -qE -- "$1" && return 0
+    "$1" | grep -qE -- "$2" && return 0
     sleep 0.05
   done
   return 1
 }
+
+# wait_for REGEX [SECONDS]: until the screen shows a line matching REGEX.
+wait_for() { wait_in screen "$@"; }
 
 # wait_gone REGEX [SECONDS]: until no line of the screen matches REGEX.
 wait_gone() {

@@ -12,14 +12,7 @@ tic -x -o "$WORK/terminfo" "$WORK/pelrgb.src" || { echo "FAIL: tic"; exit 1; }
 menu="$BIN/pelmora 10 5 Title Alpha Beta Gamma"
 colours() { T capture-pane -e -p -t t; }
 # wait_colours REGEX: until the screen's colour codes (as tmux reports them) match REGEX.
-wait_colours() {
-  local deadline=$((SECONDS + 5))
-  while ((SECONDS <= deadline)); do
-    colours | grep -qE -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+wait_colours() { wait_in colours "$1"; }
 # shows DESCRIPTION ENV CODE...: the menu run with ENV shows each CODE among its colours
 # (its bar is blue on cyan, its window light grey); Esc ends it.
 shows() {
