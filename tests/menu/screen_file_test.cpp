@@ -176,6 +176,11 @@ TEST_F(ScreenFile, FilesWithoutPermissionAreReported) {
   // become the unprivileged user nobody, in a folder of its own under /tmp handed over to
   // it, with a copy of the program: the build folder may lie where nobody cannot reach it
   // (a checkout in root's home).
+#if defined(PELMORA_EMULATED)
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "under emulation only: the program nobody would run is a launcher of "
+                    "the build folder's binary, which nobody may not reach";
+#endif
   const PermissionMessages m = ::geteuid() != 0 ? both_runs() : [&] {
     constexpr uid_t kNobody = 65534;
     const std::string programs = make_reachable_folder();
